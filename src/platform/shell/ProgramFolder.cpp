@@ -1,0 +1,67 @@
+#include "platform/shell/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace vandria::shell {
+
+namespace {
+
+QString& ProgramOverride() {
+    static QString folder;
+    return folder;
+}
+
+QString& ConfigOverride() {
+    static QString folder;
+    return folder;
+}
+
+QString Clean(const QString& folder) {
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    QDir().mkpath(path);
+    return path;
+}
+
+QString ExecutableFolder() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+}
+
+// The shared steps of both resolutions; `xdgFallback` is the user folder used last.
+QString Resolve(const QString& overrideFolder, QStandardPaths::StandardLocation xdgFallback) {
+    if (!overrideFolder.isEmpty()) return Clean(overrideFolder);
+    QString fromEnvironment = qEnvironmentVariable("VANDRIA_HOME");
+    if (!fromEnvironment.trimmed().isEmpty()) return Clean(fromEnvironment.trimmed());
+    QString executableFolder = ExecutableFolder();
+    QFileInfo info(executableFolder);
+    if (!executableFolder.isEmpty() && info.isDir() && info.isWritable()) return Clean(executableFolder);
+    QString base = QStandardPaths::writableLocation(xdgFallback);
+    if (xdgFallback == QStandardPaths::GenericDataLocation || xdgFallback == QStandardPaths::GenericConfigLocation)
+        base += QStringLiteral("/vandria");
+    return Clean(base);
+}
+
+}  // namespace
+
+QString ProgramFolder() { return Resolve(ProgramOverride(), QStandardPaths::GenericDataLocation); }
+
+QString ConfigFolder() {
+    if (ConfigOverride().isEmpty() && !ProgramOverride().isEmpty()) return Clean(ProgramOverride());
+    return Resolve(ConfigOverride(), QStandardPaths::GenericConfigLocation);
+}
+
+void SetProgramFolder(const QString& folder) { ProgramOverride() = folder; }
+
+void SetConfigFolder(const QString& folder) { ConfigOverride() = folder; }
+
+QString ExecutableName() {
+    QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    QString name = QFileInfo(path).completeBaseName();
+    return name.isEmpty() ? QStringLiteral("vandria") : name;
+}
+
+}  // namespace vandria::shell
