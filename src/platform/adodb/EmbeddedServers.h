@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace vandria::adodb {
+
+// The server name of the embedded default: the databases in the program
+// folder's "databases" folder.
+inline constexpr const char* kEmbeddedServer = "VANDRIA";
+
+// Which server names are embedded SQLite servers and where their files lie.
+// Each database of such a server is one file "<folder>/<NAME>.db"; names are
+// matched case-blind against the files present, as SQL Server matches database names.
+class EmbeddedServers {
+public:
+    // Maps a server name (case-blind) to a folder; an empty folder removes it.
+    static void SetFolder(const QString& server, const QString& folder);
+    // The folder of an embedded server; the built-in name maps to
+    // <program folder>/databases unless set otherwise. nullopt: not embedded.
+    static std::optional<QString> FolderOf(const QString& server);
+    // The file of a database: the existing file that matches case-blind, else the
+    // file that creating it would make. nullopt when the server is not embedded.
+    static std::optional<QString> DatabaseFile(const QString& server, const QString& database);
+    // Forgets every mapping (tests).
+    static void Reset();
+};
+
+}  // namespace vandria::adodb
