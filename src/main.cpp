@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
+#include "banner/Dll_Display.h"
 #include "platform/shell/ProgramFolder.h"
+#include "platform/ui/ProgressBanner.h"
+#include "platform/ui/qt/QtOperator.h"
 #include "vandria/Version.h"
 
 #include <QApplication>
@@ -28,6 +31,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vandria"));
     QApplication::setApplicationVersion(QString::fromLatin1(vandria::kVersion));
+    vandria::ui::QtOperator operatorSeam;
+    vandria::ui::SetOperator(&operatorSeam);
+    // The banner owns a window: it goes before the application object does.
+    vandria::banner::Dll_Display banner;
+    vandria::ui::SetBanner(&banner);
+
     std::fprintf(stderr, "vandria: the start-up is not part of this build yet\n");
+    vandria::ui::SetBanner(nullptr);
+    vandria::ui::SetOperator(nullptr);
     return 1;
 }
