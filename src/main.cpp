@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 #include "banner/Dll_Display.h"
+#include "connections/AccessDialogHandler.h"
+#include "data/AccessDialog.h"
+#include "demo/DemoCompany.h"
 #include "platform/shell/ProgramFolder.h"
 #include "platform/ui/ProgressBanner.h"
 #include "platform/ui/qt/QtOperator.h"
@@ -8,6 +11,28 @@
 #include <QApplication>
 
 #include <cstdio>
+
+namespace {
+
+// Creates the demo company when it is missing; prints what happened. False on failure.
+bool EnsureDemoCompany(const vandria::app::CommandLine& line, bool announceExisting) {
+    using namespace vandria;
+    auto size = line.demoSize == QStringLiteral("large") ? demo::DemoSize::Large : demo::DemoSize::Normal;
+    demo::DemoResult result = demo::CreateDemoCompany(shell::ProgramFolder(), size);
+    if (!result.ok) {
+        std::fprintf(stderr, "vandria: the demo company could not be created: %s\n", qPrintable(result.error));
+        return false;
+    }
+    for (const QString& kept : result.setAside)
+        std::fprintf(stderr, "vandria: a file in the way was kept as %s\n", qPrintable(kept));
+    if (result.created)
+        std::printf("Demo company created in %s\n", qPrintable(result.folder));
+    else if (announceExisting)
+        std::printf("Demo company already in %s\n", qPrintable(result.folder));
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -28,17 +53,30 @@ int main(int argc, char** argv) {
     }
     if (!line.dataFolder.isEmpty()) vandria::shell::SetProgramFolder(line.dataFolder);
 
+    if (line.createDemo) {
+        QCoreApplication app(argc, argv);
+        return EnsureDemoCompany(line, true) ? 0 : 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vandria"));
     QApplication::setApplicationVersion(QString::fromLatin1(vandria::kVersion));
     vandria::ui::QtOperator operatorSeam;
     vandria::ui::SetOperator(&operatorSeam);
+    vandria::connections::InstallAccessDialog();
     // The banner owns a window: it goes before the application object does.
     vandria::banner::Dll_Display banner;
     vandria::ui::SetBanner(&banner);
 
+    QString parameterString = line.parameterString;
+    if (line.demo) {
+        if (!EnsureDemoCompany(line, false)) return 1;
+        if (parameterString.trimmed().isEmpty()) parameterString = vandria::demo::DemoParameterString();
+    }
+
     std::fprintf(stderr, "vandria: the start-up is not part of this build yet\n");
     vandria::ui::SetBanner(nullptr);
+    vandria::data::SetAccessDialogHandler(nullptr);
     vandria::ui::SetOperator(nullptr);
     return 1;
 }
