@@ -6,6 +6,7 @@
 #include "platform/shell/ProgramFolder.h"
 #include "platform/ui/ProgressBanner.h"
 #include "platform/ui/qt/QtOperator.h"
+#include "startup/IniciaSistema.h"
 #include "vandria/Version.h"
 
 #include <QApplication>
@@ -74,9 +75,9 @@ int main(int argc, char** argv) {
         if (parameterString.trimmed().isEmpty()) parameterString = vandria::demo::DemoParameterString();
     }
 
-    std::fprintf(stderr, "vandria: the start-up is not part of this build yet\n");
+    const int code = vandria::startup::RunStartupOnly(parameterString);
     vandria::ui::SetBanner(nullptr);
     vandria::data::SetAccessDialogHandler(nullptr);
     vandria::ui::SetOperator(nullptr);
-    return 1;
+    return code;
 }
