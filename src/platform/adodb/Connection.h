@@ -40,6 +40,8 @@ private:
 class Connection {
 public:
     Connection();
+    // Another reference to an existing connection (Recordset::ActiveConnection).
+    explicit Connection(std::shared_ptr<ConnectionImpl> impl) : impl_(std::move(impl)) {}
 
     QString ConnectionString() const;
     // Allowed only while closed (3705 otherwise).
@@ -58,7 +60,7 @@ public:
     QString DefaultDatabase() const;
     void SetDefaultDatabase(const QString& database);
     QString Provider() const;  // provider named in the connection text, "SQLOLEDB" when none
-    int State() const;          // adStateClosed or adStateOpen
+    int State() const;         // adStateClosed or adStateOpen
 
     // Opens with connectionString (or the one already set when empty). userId and
     // password, when not empty, take the place of the text's UId/Pwd.

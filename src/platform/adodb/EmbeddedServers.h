@@ -21,8 +21,14 @@ public:
     // <program folder>/databases unless set otherwise. nullopt: not embedded.
     static std::optional<QString> FolderOf(const QString& server);
     // The file of a database: the existing file that matches case-blind, else the
-    // file that creating it would make. nullopt when the server is not embedded.
+    // file that creating it would make. nullopt when the server is not embedded,
+    // or when the name could not be a database's (empty, or holding a path
+    // separator), so that no name reaches a file outside the server's folder.
     static std::optional<QString> DatabaseFile(const QString& server, const QString& database);
+    // Creates an empty database (an SQLite file in WAL mode, the folder too when
+    // missing) unless a file for it exists; returns the file. Throws ComError
+    // -2147467259 when the server is not embedded or the file cannot be made.
+    static QString CreateDatabase(const QString& server, const QString& database);
     // Forgets every mapping (tests).
     static void Reset();
 };

@@ -91,13 +91,13 @@ enum DataTypeEnum : int {
 
 // ADO's own error numbers (Err.Number of the failing call).
 enum ErrorValueEnum : long {
-    adErrNoCurrentRecord = 3021,          // EOF or BOF is true, or the row was deleted
-    adErrIllegalOperation = 3219,         // not allowed in this context
-    adErrItemNotFound = 3265,             // no field of that name or ordinal
-    adErrObjectClosed = 3704,             // not allowed while the object is closed
-    adErrObjectOpen = 3705,               // not allowed while the object is open
-    adErrInvalidConnection = 3709,        // the connection cannot be used
-    adErrFeatureNotAvailable = 3251,      // the provider cannot do this
+    adErrNoCurrentRecord = 3021,      // EOF or BOF is true, or the row was deleted
+    adErrIllegalOperation = 3219,     // not allowed in this context
+    adErrItemNotFound = 3265,         // no field of that name or ordinal
+    adErrObjectClosed = 3704,         // not allowed while the object is closed
+    adErrObjectOpen = 3705,           // not allowed while the object is open
+    adErrInvalidConnection = 3709,    // the connection cannot be used
+    adErrFeatureNotAvailable = 3251,  // the provider cannot do this
 };
 
 // Provider failures, as the HRESULT the provider returns (signed, as VB shows them).
@@ -106,15 +106,22 @@ inline constexpr long DB_E_ERRORSINCOMMAND = -2147217900;     // 0x80040E14 erro
 inline constexpr long DB_E_NOTABLE = -2147217865;             // 0x80040E37 unknown table or view
 inline constexpr long DB_E_INTEGRITYVIOLATION = -2147217873;  // 0x80040E2F constraint violated
 inline constexpr long DB_E_ABORTLIMITREACHED = -2147217871;   // 0x80040E31 timeout expired
+inline constexpr long DB_E_DATAOVERFLOW = -2147217833;        // 0x80040E57 value too long for its column
+inline constexpr long DB_E_ERRORSOCCURRED = -2147217887;      // 0x80040E21 multiple-step operation failed
+inline constexpr long DB_E_ROWNOTFOUND = -2147217864;         // 0x80040E38 row cannot be located for updating
+inline constexpr long XACT_E_NOTRANSACTION = -2147168242;     // 0x8004D00E no transaction is active
+inline constexpr long XACT_E_XTIONEXISTS = -2147168237;       // 0x8004D013 only one transaction per session
 
 // SQL Server native error numbers the routines act on.
-inline constexpr long kNativeLostConnection = 11;      // general network error
+inline constexpr long kNativeLostConnection = 11;  // general network error
 inline constexpr long kNativeUnknownColumn = 207;
 inline constexpr long kNativeUnknownObject = 208;
+inline constexpr long kNativeNotNull = 515;
 inline constexpr long kNativeConstraint = 547;
 inline constexpr long kNativeDuplicateKey = 2627;
 inline constexpr long kNativeCannotOpenDatabase = 4060;
 inline constexpr long kNativeTruncation = 8152;
+inline constexpr long kNativeStatementTerminated = 3621;
 inline constexpr long kNativeLoginFailed = 18456;
 
 }  // namespace vandria::adodb

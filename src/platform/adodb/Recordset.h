@@ -17,8 +17,8 @@ struct RecordsetImpl;
 class Field {
 public:
     QString Name() const;
-    int Type() const;           // DataTypeEnum
-    long DefinedSize() const;   // characters for text, bytes otherwise
+    int Type() const;          // DataTypeEnum
+    long DefinedSize() const;  // characters for text, bytes otherwise
     long ActualSize() const;
     int Precision() const;
     int NumericScale() const;
@@ -74,24 +74,25 @@ public:
     int State() const;
 
     int CursorType() const;
-    void SetCursorType(int type);    // only while closed
+    void SetCursorType(int type);  // only while closed
     int LockType() const;
-    void SetLockType(int type);      // only while closed
+    void SetLockType(int type);  // only while closed
     int CursorLocation() const;
     void SetCursorLocation(int location);
     QString Source() const;
     Connection ActiveConnection() const;
 
-    bool EOF_() const;   // past the last row (also true on an empty recordset)
-    bool BOF() const;    // before the first row (also true on an empty recordset)
+    bool EOF_() const;  // past the last row (also true on an empty recordset)
+    bool BOF() const;   // before the first row (also true on an empty recordset)
     bool Eof() const { return EOF_(); }
     void MoveFirst();
     void MoveNext();      // 3021 when already at EOF
     void MovePrevious();  // 3021 when already at BOF; 3219 on a forward-only cursor
     void MoveLast();      // 3219 on a forward-only cursor
     void Move(long rows);
-    long RecordCount() const;       // -1 on a forward-only cursor, as ADO reports it
-    long AbsolutePosition() const;  // 1-based; -1 at BOF, -3 at EOF
+    long RecordCount() const;  // -1 on a forward-only cursor, as ADO reports it
+    // 1-based; -2 (adPosBOF) before the first row, -3 (adPosEOF) past the last.
+    long AbsolutePosition() const;
     void SetAbsolutePosition(long position);
 
     Fields GetFields() const;

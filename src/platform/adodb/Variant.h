@@ -40,9 +40,11 @@ public:
     // boolean "True"/"False"; of a double the shortest text that reads back equal,
     // with "." as the decimal separator.
     QString toString() const;
-    double toDouble() const;   // text: the leading-number rule ("12abc" is 12)
-    int64_t toInt64() const;   // rounded to the nearest integer
-    bool toBool() const;       // numbers: non-zero; text: "true"/"-1"/"1"/"si" (any case) and non-zero numbers
+    // Text: the leading-number rule ("12abc" is 12); True is -1 and a date its
+    // day number since 1899-12-30, as in VB.
+    double toDouble() const;
+    int64_t toInt64() const;  // rounded to the nearest integer, halves to even as VB's CLng
+    bool toBool() const;      // numbers: non-zero; text: "true"/"-1"/"1"/"si" (any case) and non-zero numbers
     QDateTime toDateTime() const;
     int64_t currencyScaled() const;  // Currency kind only; others converted
 
@@ -59,5 +61,21 @@ private:
     };
     std::variant<std::monostate, NullTag, int64_t, double, CurrencyValue, QDateTime, QString, bool> value_;
 };
+
+// Dates made here (read from a database or from text) are local times in the
+// system time zone (QTimeZone::systemTimeZone()); they compare equal to
+// QDateTime values in Qt::LocalTime for the same moment.
+//
+// Reads a date written as the databases store it ("yyyy-MM-dd HH:mm:ss", with or
+// without the time, fractions of a second or a "T"), or as the workstations type
+// it ("dd/mm/yyyy" or "dd/mm/yy", optionally followed by "hh:mm[:ss]"). Local time;
+// an invalid QDateTime when the text is none of these.
+QDateTime ParseDateText(const QString& text);
+
+// A local date and time as ParseDateText makes them.
+QDateTime LocalDateTime(const QDate& date, const QTime& time);
+
+// The stored form of a date: "yyyy-MM-dd HH:mm:ss".
+QString DateToStoredText(const QDateTime& value);
 
 }  // namespace vandria::adodb
