@@ -14,25 +14,6 @@ namespace {
 // Abort, Retry and Ignore with the critical icon.
 constexpr int kDefaultButtons = 18;
 
-QString AnswerName(int answer) {
-    switch (answer) {
-        case ui::vbRetry:
-            return QStringLiteral("Reintentar");
-        case ui::vbIgnore:
-            return QStringLiteral("Ignorar");
-        case ui::vbAbort:
-            return QStringLiteral("Abortar");
-        case ui::vbCancel:
-            return QStringLiteral("Cancelar");
-        case ui::vbYes:
-            return QStringLiteral("Sí");
-        case ui::vbNo:
-            return QStringLiteral("No");
-        default:
-            return QString();
-    }
-}
-
 }  // namespace
 
 int16_t DB_Dll::TratamientoErrores(const suite::Failure& CodErr, std::optional<int> Botones,
@@ -48,7 +29,7 @@ int16_t DB_Dll::TratamientoErrores(const suite::Failure& CodErr, std::optional<i
     const QDateTime now = QDateTime::currentDateTime();
     const QString line = now.toString(QStringLiteral("MM-dd-yyyy")) + " " +
                          now.toString(QStringLiteral("HH:mm:ss")) + " Rutina: " + routinePart.trimmed() +
-                         " Mensaje " + message.trimmed() + " Respondió : " + AnswerName(answer) +
+                         " Mensaje " + message.trimmed() + " Respondió : " + ui::AnswerWord(answer) +
                          suite::kCrLf;
     const QString path =
         !gLogErr.isEmpty() ? gLogErr : utilidades_.WithBackslash(shell::ProgramFolder()) + "KXERR.LOG";

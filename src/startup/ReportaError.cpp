@@ -61,29 +61,11 @@ QString LogFolder() {
     return folder;
 }
 
-QString AnswerWord(int answer) {
-    switch (answer) {
-        case ui::vbRetry:
-            return QStringLiteral("Reintentar");
-        case ui::vbIgnore:
-            return QStringLiteral("Ignorar");
-        case ui::vbAbort:
-            return QStringLiteral("Abortar");
-        case ui::vbCancel:
-            return QStringLiteral("Cancelar");
-        case ui::vbYes:
-            return QStringLiteral("Sí");
-        case ui::vbNo:
-            return QStringLiteral("No");
-        default:
-            return {};
-    }
-}
 
 QString LogLine(const QDateTime& when, const QString& rutina, const suite::Failure& error, int answer) {
     return when.toString(QStringLiteral("MM-dd-yyyy")) + " " + when.toString(QStringLiteral("HH:mm:ss")) +
            " Rutina: " + RoutinePart(rutina).trimmed() + " Mensaje " + MessageText(error).trimmed() +
-           QStringLiteral(" Respondió : ") + AnswerWord(answer) + suite::kCrLf;
+           QStringLiteral(" Respondió : ") + ui::AnswerWord(answer) + suite::kCrLf;
 }
 
 int16_t ReportaError(const suite::Failure& error, std::optional<int> botones, const QString& rutina) {

@@ -31,10 +31,6 @@ QString LogFolder();
 // the answer word.
 QString LogLine(const QDateTime& when, const QString& rutina, const suite::Failure& error, int answer);
 
-// The word the log records for an answer ("Reintentar", "Ignorar", ...; empty
-// for an answer that has none).
-QString AnswerWord(int answer);
-
 // Records a failed statement script in AUX_ERR. An empty `Proceso` becomes the
 // executable name (in the caller's variable too). Failing steps are skipped
 // without a message.

@@ -31,13 +31,13 @@ TEST_F(ReportaErrorTest, LogLineNamesRoutineMessageAndAnswer) {
 }
 
 TEST_F(ReportaErrorTest, AnswerWords) {
-    EXPECT_EQ(AnswerWord(ui::vbRetry), "Reintentar");
-    EXPECT_EQ(AnswerWord(ui::vbIgnore), "Ignorar");
-    EXPECT_EQ(AnswerWord(ui::vbAbort), "Abortar");
-    EXPECT_EQ(AnswerWord(ui::vbCancel), "Cancelar");
-    EXPECT_EQ(AnswerWord(ui::vbYes), QStringLiteral("Sí"));
-    EXPECT_EQ(AnswerWord(ui::vbNo), "No");
-    EXPECT_EQ(AnswerWord(ui::vbOK), "");
+    EXPECT_EQ(ui::AnswerWord(ui::vbRetry), "Reintentar");
+    EXPECT_EQ(ui::AnswerWord(ui::vbIgnore), "Ignorar");
+    EXPECT_EQ(ui::AnswerWord(ui::vbAbort), "Abortar");
+    EXPECT_EQ(ui::AnswerWord(ui::vbCancel), "Cancelar");
+    EXPECT_EQ(ui::AnswerWord(ui::vbYes), QStringLiteral("Sí"));
+    EXPECT_EQ(ui::AnswerWord(ui::vbNo), "No");
+    EXPECT_EQ(ui::AnswerWord(ui::vbOK), "");
 }
 
 TEST_F(ReportaErrorTest, ShowsTheFailureAndAppendsAWindows1252Line) {

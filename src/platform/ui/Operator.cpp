@@ -31,6 +31,25 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
     return CurrentOperator().MsgBox(prompt, buttons, title);
 }
 
+QString AnswerWord(int answer) {
+    switch (answer) {
+        case vbRetry:
+            return QStringLiteral("Reintentar");
+        case vbIgnore:
+            return QStringLiteral("Ignorar");
+        case vbAbort:
+            return QStringLiteral("Abortar");
+        case vbCancel:
+            return QStringLiteral("Cancelar");
+        case vbYes:
+            return QStringLiteral("Sí");
+        case vbNo:
+            return QStringLiteral("No");
+        default:
+            return {};
+    }
+}
+
 int DefaultAnswer(int buttons) {
     static constexpr int kFirst[] = {vbOK, vbOK, vbAbort, vbYes, vbYes, vbRetry};
     static constexpr int kSecond[] = {vbOK, vbCancel, vbRetry, vbNo, vbNo, vbCancel};

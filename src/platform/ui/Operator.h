@@ -72,6 +72,10 @@ void SetOperator(Operator* op);
 // Shorthand for CurrentOperator().MsgBox(...), as the routines write it.
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {});
 
+// The word an answer is logged with ("Reintentar", "Ignorar", "Abortar", "Cancelar",
+// "Sí", "No"); empty for any other answer.
+QString AnswerWord(int answer);
+
 // The default answer of a button set, as a message box gives it when the
 // operator just presses Enter.
 int DefaultAnswer(int buttons);

@@ -74,11 +74,16 @@ QIcon DrawIcon(Glyph glyph, const QColor& colour) {
 }
 
 int HoldBitOf(const QString& key) {
-    if (key == QLatin1String(CommandBar::kGrabar)) return CommandBar::kHoldGrabar;
-    if (key == QLatin1String(CommandBar::kCancelar)) return CommandBar::kHoldCancelar;
-    if (key == QLatin1String(CommandBar::kConsultar)) return CommandBar::kHoldConsultar;
-    if (key == QLatin1String(CommandBar::kPlanilla)) return CommandBar::kHoldPlanilla;
-    if (key == QLatin1String(CommandBar::kCerrar)) return CommandBar::kHoldCerrar;
+    if (key == QLatin1String(CommandBar::kGrabar))
+        return CommandBar::kHoldGrabar;
+    if (key == QLatin1String(CommandBar::kCancelar))
+        return CommandBar::kHoldCancelar;
+    if (key == QLatin1String(CommandBar::kConsultar))
+        return CommandBar::kHoldConsultar;
+    if (key == QLatin1String(CommandBar::kPlanilla))
+        return CommandBar::kHoldPlanilla;
+    if (key == QLatin1String(CommandBar::kCerrar))
+        return CommandBar::kHoldCerrar;
     return 0;
 }
 
@@ -91,8 +96,10 @@ CommandBar::CommandBar(QWidget* parent) : QWidget(parent) {
     AddButton(QString::fromLatin1(kGrabar), tr("Grabar"), tr("Grabar los cambios (F2)"), int(Glyph::Save));
     AddButton(QString::fromLatin1(kCancelar), tr("Cancelar"), tr("Abandonar la carga de datos (Esc)"),
               int(Glyph::Cancel));
-    AddButton(QString::fromLatin1(kConsultar), tr("Consultar"), tr("Buscar un código (F3)"), int(Glyph::Lookup));
-    AddButton(QString::fromLatin1(kPlanilla), tr("Planilla"), tr("Imprimir la planilla (F6)"), int(Glyph::Print));
+    AddButton(QString::fromLatin1(kConsultar), tr("Consultar"), tr("Buscar un código (F3)"),
+              int(Glyph::Lookup));
+    AddButton(QString::fromLatin1(kPlanilla), tr("Planilla"), tr("Imprimir la planilla (F6)"),
+              int(Glyph::Print));
     layout->addStretch(1);
     editingLabel_ = new QLabel(tr("Editando"), this);
     editingLabel_->setObjectName(QStringLiteral("EditingMark"));
@@ -159,34 +166,47 @@ void CommandBar::SetHeldButtons(int mask) {
 
 void CommandBar::SetStyleBar(double style) {
     styleBar_ = style;
-    for (QToolButton* button : std::as_const(buttons_)) button->setAutoRaise(style != 0);
+    for (QToolButton* button : std::as_const(buttons_))
+        button->setAutoRaise(style != 0);
 }
 
 void CommandBar::SetButtonOffered(const QString& key, bool offered) {
     const QString upper = key.toUpper();
-    if (!buttons_.contains(upper)) return;
+    if (!buttons_.contains(upper))
+        return;
     offered_[upper] = offered;
     Refresh();
 }
 
-bool CommandBar::ButtonOffered(const QString& key) const { return offered_.value(key.toUpper(), false); }
+bool CommandBar::ButtonOffered(const QString& key) const {
+    return offered_.value(key.toUpper(), false);
+}
 
-QToolButton* CommandBar::Button(const QString& key) const { return buttons_.value(key.toUpper(), nullptr); }
+QToolButton* CommandBar::Button(const QString& key) const {
+    return buttons_.value(key.toUpper(), nullptr);
+}
 
 bool CommandBar::CanPress(const QString& key) const {
     const QString upper = key.toUpper();
-    if (!ButtonOffered(upper) || (held_ & HoldBitOf(upper)) != 0) return false;
-    if (upper == QLatin1String(kGrabar)) return save_;
-    if (upper == QLatin1String(kCancelar)) return cancel_;
-    if (upper == QLatin1String(kConsultar)) return lookupMode_ != 0;
-    if (upper == QLatin1String(kPlanilla)) return print_;
-    if (upper == QLatin1String(kCerrar)) return close_;
+    if (!ButtonOffered(upper) || (held_ & HoldBitOf(upper)) != 0)
+        return false;
+    if (upper == QLatin1String(kGrabar))
+        return save_;
+    if (upper == QLatin1String(kCancelar))
+        return cancel_;
+    if (upper == QLatin1String(kConsultar))
+        return lookupMode_ != 0;
+    if (upper == QLatin1String(kPlanilla))
+        return print_;
+    if (upper == QLatin1String(kCerrar))
+        return close_;
     return false;
 }
 
 bool CommandBar::Press(const QString& key) {
     const QString upper = key.toUpper();
-    if (!CanPress(upper)) return false;
+    if (!CanPress(upper))
+        return false;
     emit ButtonClick(upper);
     return true;
 }
@@ -219,7 +239,8 @@ bool CommandBar::KeyDown(int keyCode) {
 }
 
 void CommandBar::Refresh() {
-    for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it) it.value()->setEnabled(CanPress(it.key()));
+    for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
+        it.value()->setEnabled(CanPress(it.key()));
     editingLabel_->setVisible(editing_);
 }
 

@@ -50,7 +50,13 @@ public:
     static constexpr const char* kPlanilla = "PLANILLA";
     static constexpr const char* kCerrar = "CERRAR";
 
-    enum HeldButton : int { kHoldGrabar = 1, kHoldCancelar = 2, kHoldConsultar = 4, kHoldPlanilla = 8, kHoldCerrar = 16 };
+    enum HeldButton : int {
+        kHoldGrabar = 1,
+        kHoldCancelar = 2,
+        kHoldConsultar = 4,
+        kHoldPlanilla = 8,
+        kHoldCerrar = 16
+    };
 
     explicit CommandBar(QWidget* parent = nullptr);
 

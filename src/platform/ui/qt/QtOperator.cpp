@@ -79,11 +79,11 @@ int QtOperator::MsgBox(const QString& prompt, int buttons, const QString& title)
                     title.isEmpty() ? QApplication::applicationDisplayName() : title,
                     QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')),
                     QMessageBox::NoButton, QApplication::activeWindow());
-    auto specs = ButtonsOf(buttons & kButtonSetMask);
+    auto choices = ButtonsOf(buttons & kButtonSetMask);
     std::vector<QPushButton*> pushButtons;
-    for (const auto& spec : specs) {
-        QPushButton* pushButton = box.addButton(spec.button);
-        pushButton->setText(CaptionOf(spec.button));
+    for (const auto& choice : choices) {
+        QPushButton* pushButton = box.addButton(choice.button);
+        pushButton->setText(CaptionOf(choice.button));
         pushButtons.push_back(pushButton);
     }
     size_t defaultIndex = static_cast<size_t>((buttons & kDefaultButtonMask) >> 8);
@@ -91,13 +91,13 @@ int QtOperator::MsgBox(const QString& prompt, int buttons, const QString& title)
     box.setDefaultButton(pushButtons[defaultIndex]);
     // Closing the box with Escape or the window button answers Cancel where there
     // is one, else the only button, as the original message box does.
-    for (size_t i = 0; i < specs.size(); ++i)
-        if (specs[i].answer == vbCancel || specs.size() == 1) box.setEscapeButton(pushButtons[i]);
+    for (size_t i = 0; i < choices.size(); ++i)
+        if (choices[i].answer == vbCancel || choices.size() == 1) box.setEscapeButton(pushButtons[i]);
     box.exec();
     auto* clicked = box.clickedButton();
-    for (size_t i = 0; i < specs.size(); ++i)
-        if (clicked == pushButtons[i]) return specs[i].answer;
-    return specs.size() == 1 ? specs[0].answer : vbCancel;
+    for (size_t i = 0; i < choices.size(); ++i)
+        if (clicked == pushButtons[i]) return choices[i].answer;
+    return choices.size() == 1 ? choices[0].answer : vbCancel;
 }
 
 std::optional<QString> QtOperator::InputBox(const QString& prompt, const QString& title,
