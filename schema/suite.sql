@@ -17,6 +17,8 @@ CREATE TABLE TA_MENU (
     HABILITADO bit DEFAULT 1,
     PRIMARY KEY (MENU, Clave)
 );
+-- Grants name a task by its key alone, so the joins from TA_TAREAS look it up by Clave.
+CREATE INDEX IX_TA_MENU_Clave ON TA_MENU (Clave);
 
 -- Users and user groups (ESGRUPO = 1) with their operating attributes; a member names its group in GRUPO.
 CREATE TABLE TA_USUARIOS (

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "authorization/RunMainWindow.h"
 #include "banner/Dll_Display.h"
 #include "connections/AccessDialogHandler.h"
 #include "data/AccessDialog.h"
@@ -6,7 +7,6 @@
 #include "platform/shell/ProgramFolder.h"
 #include "platform/ui/ProgressBanner.h"
 #include "platform/ui/qt/QtOperator.h"
-#include "startup/IniciaSistema.h"
 #include "vandria/Version.h"
 
 #include <QApplication>
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         if (parameterString.trimmed().isEmpty()) parameterString = vandria::demo::DemoParameterString();
     }
 
-    const int code = vandria::startup::RunStartupOnly(parameterString);
+    const int code = vandria::authorization::RunMainWindow(parameterString, line.screenshot);
     vandria::ui::SetBanner(nullptr);
     vandria::data::SetAccessDialogHandler(nullptr);
     vandria::ui::SetOperator(nullptr);

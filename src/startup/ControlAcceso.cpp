@@ -95,8 +95,8 @@ void RegistraAcceso(const QString& Formulario) {
 
     QString tarea;
     if (!RunsWithoutTask(form)) {
-        // SQL Server ignores trailing blanks in the user name's comparison; the
-        // embedded databases do not, so the name is compared as it is.
+        // The suite wrote a blank after the user name here; SQL Server ignores
+        // trailing blanks in the comparison, so the name is sent as it is.
         const QString statement =
             QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
             " FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave " +

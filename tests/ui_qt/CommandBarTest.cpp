@@ -75,9 +75,10 @@ TEST_F(CommandBarTest, TheKeyMethodPressesTheButtonOfAShortcut) {
     const struct {
         int code;
         const char* key;
-    } keys[] = {{113, "GRABAR"},   {Qt::Key_F2, "GRABAR"},    {27, "CANCELAR"},
-                {Qt::Key_Escape, "CANCELAR"}, {114, "CONSULTAR"}, {Qt::Key_F3, "CONSULTAR"},
-                {117, "PLANILLA"}, {Qt::Key_F6, "PLANILLA"}, {123, "CERRAR"}, {Qt::Key_F12, "CERRAR"}};
+    } keys[] = {
+        {113, "GRABAR"},    {Qt::Key_F2, "GRABAR"},    {27, "CANCELAR"},  {Qt::Key_Escape, "CANCELAR"},
+        {114, "CONSULTAR"}, {Qt::Key_F3, "CONSULTAR"}, {117, "PLANILLA"}, {Qt::Key_F6, "PLANILLA"},
+        {123, "CERRAR"},    {Qt::Key_F12, "CERRAR"}};
     for (const auto& k : keys) {
         delivered_.clear();
         EXPECT_TRUE(bar_.KeyDown(k.code)) << k.code;

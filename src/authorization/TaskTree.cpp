@@ -1,0 +1,158 @@
+#include "authorization/TaskTree.h"
+
+#include "authorization/ImageList.h"
+
+#include <QHeaderView>
+
+namespace vandria::authorization {
+
+namespace {
+
+enum Role : int { kKeyRole = Qt::UserRole + 1, kTagRole, kImageRole };
+
+}  // namespace
+
+TaskTree::TaskTree(QWidget* parent) : QTreeWidget(parent) {
+    setColumnCount(1);
+    setHeaderHidden(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+    setAnimated(false);
+    header()->setStretchLastSection(true);
+}
+
+TaskTree::~TaskTree() = default;
+
+ImageList* TaskTree::GetImageList() const {
+    return images_;
+}
+
+QTreeWidgetItem* TaskTree::MakeNode(const QString& key, const QString& text, int image) {
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, text);
+    node->setData(0, kKeyRole, key);
+    node->setData(0, kImageRole, image);
+    node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    node->setCheckState(0, Qt::Unchecked);
+    return node;
+}
+
+QTreeWidgetItem* TaskTree::AddTopLevel(const QString& key, const QString& text, int image,
+                                       AddResult* result) {
+    if (byKey_.contains(key)) {
+        if (result)
+            *result = AddResult::DuplicateKey;
+        return nullptr;
+    }
+    QTreeWidgetItem* node = MakeNode(key, text, image);
+    addTopLevelItem(node);
+    nodes_.push_back(node);
+    byKey_.insert(key, node);
+    const QString folded = FoldedKey(key);
+    if (!byFoldedKey_.contains(folded))
+        byFoldedKey_.insert(folded, node);
+    ShowImage(node);
+    if (result)
+        *result = AddResult::Added;
+    return node;
+}
+
+QTreeWidgetItem* TaskTree::AddChild(const QString& parentKey, const QString& key, const QString& text,
+                                    int image, AddResult* result) {
+    QTreeWidgetItem* parent = byKey_.value(parentKey, nullptr);
+    if (!parent) {
+        if (result)
+            *result = AddResult::ParentNotFound;
+        return nullptr;
+    }
+    if (byKey_.contains(key)) {
+        if (result)
+            *result = AddResult::DuplicateKey;
+        return nullptr;
+    }
+    QTreeWidgetItem* node = MakeNode(key, text, image);
+    parent->addChild(node);
+    nodes_.push_back(node);
+    byKey_.insert(key, node);
+    const QString folded = FoldedKey(key);
+    if (!byFoldedKey_.contains(folded))
+        byFoldedKey_.insert(folded, node);
+    ShowImage(node);
+    if (result)
+        *result = AddResult::Added;
+    return node;
+}
+
+QTreeWidgetItem* TaskTree::Node(const QString& key) const {
+    return byKey_.value(key, nullptr);
+}
+
+QTreeWidgetItem* TaskTree::FindNode(const QString& key) const {
+    return byFoldedKey_.value(FoldedKey(key), nullptr);
+}
+
+void TaskTree::ClearNodes() {
+    clear();
+    nodes_.clear();
+    byKey_.clear();
+    byFoldedKey_.clear();
+}
+
+QString TaskTree::Key(const QTreeWidgetItem* node) {
+    return node->data(0, kKeyRole).toString();
+}
+
+QString TaskTree::Tag(const QTreeWidgetItem* node) {
+    return node->data(0, kTagRole).toString();
+}
+
+void TaskTree::SetTag(QTreeWidgetItem* node, const QString& tag) {
+    node->setData(0, kTagRole, tag);
+}
+
+int TaskTree::Image(const QTreeWidgetItem* node) {
+    return node->data(0, kImageRole).toInt();
+}
+
+bool TaskTree::Checked(const QTreeWidgetItem* node) {
+    return node->checkState(0) == Qt::Checked;
+}
+
+void TaskTree::SetChecked(QTreeWidgetItem* node, bool checked) {
+    node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TaskTree::UncheckAll() {
+    for (QTreeWidgetItem* node : nodes_)
+        if (node->checkState(0) != Qt::Unchecked)
+            node->setCheckState(0, Qt::Unchecked);
+}
+
+QStringList TaskTree::CheckedKeys() const {
+    QStringList keys;
+    for (const QTreeWidgetItem* node : nodes_)
+        if (Checked(node))
+            keys << Key(node);
+    return keys;
+}
+
+void TaskTree::SetImageList(ImageList* images) {
+    images_ = images;
+    for (QTreeWidgetItem* node : nodes_)
+        ShowImage(node);
+}
+
+void TaskTree::ShowImage(QTreeWidgetItem* node) const {
+    const int image = Image(node);
+    if (images_ && image >= 1 && image <= images_->Count())
+        node->setIcon(0, images_->Picture(image));
+    else if (!node->icon(0).isNull())
+        node->setIcon(0, QIcon());
+}
+
+QString TaskTree::FoldedKey(const QString& key) {
+    return key.trimmed().toUpper();
+}
+
+}  // namespace vandria::authorization

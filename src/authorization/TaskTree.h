@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QTreeWidget>
+
+#include <vector>
+
+namespace vandria::authorization {
+
+class ImageList;
+
+// The check-box tree of menu tasks. Every node carries a unique key (the task's
+// code), a tag (the task's program) and an image number into the tree's image
+// list; nodes are kept in the order they were added, which is the order the
+// authorization routines walk them in. Node texts cannot be edited.
+class TaskTree final : public QTreeWidget {
+    Q_OBJECT
+public:
+    // Why a node could not be added.
+    enum class AddResult { Added, ParentNotFound, DuplicateKey };
+
+    explicit TaskTree(QWidget* parent = nullptr);
+    ~TaskTree() override;
+
+    // Adds an unchecked top-level node. Keys are unique as written; a key that is
+    // already in the tree adds nothing (DuplicateKey).
+    QTreeWidgetItem* AddTopLevel(const QString& key, const QString& text, int image,
+                                 AddResult* result = nullptr);
+    // Adds an unchecked node as the last child of the node whose key is
+    // `parentKey`; nothing when no node has that key (ParentNotFound).
+    QTreeWidgetItem* AddChild(const QString& parentKey, const QString& key, const QString& text, int image,
+                              AddResult* result = nullptr);
+
+    // The node of a key exactly as written; nullptr when none.
+    QTreeWidgetItem* Node(const QString& key) const;
+    // The first node, in the order added, whose key equals `key` when both are
+    // trimmed and letter case is ignored; nullptr when none.
+    QTreeWidgetItem* FindNode(const QString& key) const;
+
+    // Every node in the order added.
+    const std::vector<QTreeWidgetItem*>& Nodes() const { return nodes_; }
+    int NodeCount() const { return static_cast<int>(nodes_.size()); }
+    // Removes every node.
+    void ClearNodes();
+
+    static QString Key(const QTreeWidgetItem* node);
+    static QString Tag(const QTreeWidgetItem* node);
+    static void SetTag(QTreeWidgetItem* node, const QString& tag);
+    static int Image(const QTreeWidgetItem* node);
+    static bool Checked(const QTreeWidgetItem* node);
+    static void SetChecked(QTreeWidgetItem* node, bool checked);
+
+    // Unchecks every node.
+    void UncheckAll();
+    // The keys of the checked nodes, in node order.
+    QStringList CheckedKeys() const;
+
+    // The image list the node pictures come from; nullptr detaches it and the
+    // nodes show no pictures (their image numbers are kept).
+    void SetImageList(ImageList* images);
+    ImageList* GetImageList() const;
+
+private:
+    QTreeWidgetItem* MakeNode(const QString& key, const QString& text, int image);
+    void ShowImage(QTreeWidgetItem* node) const;
+    static QString FoldedKey(const QString& key);
+
+    std::vector<QTreeWidgetItem*> nodes_;
+    QHash<QString, QTreeWidgetItem*> byKey_;
+    QHash<QString, QTreeWidgetItem*> byFoldedKey_;
+    QPointer<ImageList> images_;
+};
+
+}  // namespace vandria::authorization
