@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
         return EnsureDemoCompany(line, true) ? 0 : 1;
     }
 
+    // A screenshot needs no screen: without a display it is drawn offscreen.
+    if (!line.screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vandria"));
     QApplication::setApplicationVersion(QString::fromLatin1(vandria::kVersion));

@@ -77,7 +77,7 @@ const char* ImageOf(Kind kind) {
 }
 
 std::string TwoDigits(int number) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d", number);
     return text;
 }
