@@ -5,7 +5,6 @@
 #include "demo/Schema.h"
 #include "platform/ui/ProgramExit.h"
 
-#include <QElapsedTimer>
 #include <QTreeWidgetItem>
 
 namespace vandria::test {
@@ -207,16 +206,12 @@ TEST_F(MenuTreeTest, BuildsTwentyThousandRowsUnderTheirParents) {
                'M' || printf('%02d', m.i) || printf('%03d', s.i) || t.i, 1
           FROM n AS m, n AS s, n AS t WHERE m.i <= 20 AND t.i <= 9;
     )");
-    QElapsedTimer timer;
-    timer.start();
     Build();
-    const qint64 elapsed = timer.elapsed();
 
     EXPECT_EQ(tree_.NodeCount(), 20020);
     EXPECT_EQ(tree_.topLevelItemCount(), 20);
     EXPECT_EQ(tree_.Node("M201009")->parent(), tree_.Node("M20100"));
     EXPECT_EQ(tree_.Node("M20100")->childCount(), 9);
-    RecordProperty("milliseconds", static_cast<int>(elapsed));
 }
 
 TEST(IndiceImagen, MatchesTagsTrimmedWithoutRegardToCase) {
