@@ -108,7 +108,7 @@ TEST_F(Connections, AsksForTheParametersThroughTheAccessDialog) {
     db.gServidor = QStringLiteral("VIEJO");
     db.gDBName = QStringLiteral("VIEJA");
     db.gConnString = QStringLiteral("sin usar");
-    dialog_.Accept("EMPRESA", embedded_, "ANA", "x");
+    dialog_.ConnectWith("EMPRESA", embedded_, "ANA", "x");
     db.OpenServerADODB(true, 3, QStringLiteral("PROVIDER=SQLOLEDB;Server=NINGUNO;"), true, true);
 
     ASSERT_EQ(dialog_.Shown().size(), 1u);
@@ -143,7 +143,7 @@ TEST_F(Connections, CancellingTheAccessDialogLeavesTheConnectionClosed) {
 TEST_F(Connections, ChoosingOracleMarksTheServerOnce) {
     for (const char* server : {"SRV", "SRV#"}) {
         DB_Dll& db = SharedDB();
-        dialog_.Accept("ORCL", server, "ANA", "x", 1);
+        dialog_.ConnectWith("ORCL", server, "ANA", "x", 1);
         db.OpenServerADODB(true, 3, QString(), true, false);
         EXPECT_EQ(db.gServidor, QStringLiteral("SRV#"));
         EXPECT_EQ(db.gProveedor, QStringLiteral("OraOLEDB.Oracle.1"));
@@ -243,7 +243,7 @@ public:
 TEST_F(ConnectionErrors, ShowsTheConnectionErrorAndRetriesWithNewParameters) {
     faults_->FailOpens(1);
     operator_.Answer(ui::vbYes);
-    dialog_.Accept("EMPRESA", embedded_, "ANA", "x");
+    dialog_.ConnectWith("EMPRESA", embedded_, "ANA", "x");
     DB_Dll& db = SharedDB();
     db.OpenServerADODB(false, 3, QString(), true, true);
 

@@ -47,44 +47,6 @@ CREATE TABLE TA_TAREAS (
 
 }  // namespace
 
-ScriptedAccessDialog::ScriptedAccessDialog() {
-    previous_ = data::SetAccessDialogHandler([this](data::AccessDialogRequest& request) {
-        shown_.push_back(request);
-        if (queue_.empty()) {
-            ADD_FAILURE() << "access dialog shown without a scripted answer";
-            return;
-        }
-        Script script = std::move(queue_.front());
-        queue_.pop_front();
-        script(request);
-    });
-}
-
-ScriptedAccessDialog::~ScriptedAccessDialog() {
-    data::SetAccessDialogHandler(std::move(previous_));
-    if (!queue_.empty())
-        ADD_FAILURE() << queue_.size() << " scripted access dialog answer(s) never used";
-}
-
-ScriptedAccessDialog& ScriptedAccessDialog::Accept(const QString& database, const QString& server,
-                                                   const QString& user, const QString& password,
-                                                   int platform) {
-    queue_.push_back([=](data::AccessDialogRequest& request) {
-        request.TxtDbName = database;
-        request.TxtServidor = server;
-        request.TxtUserId = user;
-        request.TxtUserPassword = password;
-        request.CboPlataformaDB = platform;
-        request.Aceptar = true;
-    });
-    return *this;
-}
-
-ScriptedAccessDialog& ScriptedAccessDialog::Cancel() {
-    queue_.push_back([](data::AccessDialogRequest& request) { request.Aceptar = false; });
-    return *this;
-}
-
 DataTest::DataTest() {
     data::ResetSession();
     adodb::EmbeddedServers::Reset();

@@ -4,6 +4,7 @@
 #include "data/AccessDialog.h"
 #include "data/DB_Dll.h"
 #include "support/ExitRecorder.h"
+#include "support/ScriptedAccessDialog.h"
 #include "support/ScriptedOperator.h"
 #include "support/TempProgramFolder.h"
 
@@ -16,31 +17,6 @@
 #include <vector>
 
 namespace vandria::test {
-
-// Answers the access dialog from a queue and remembers what it was shown.
-class ScriptedAccessDialog {
-public:
-    using Script = std::function<void(data::AccessDialogRequest&)>;
-
-    ScriptedAccessDialog();
-    ~ScriptedAccessDialog();
-    ScriptedAccessDialog(const ScriptedAccessDialog&) = delete;
-    ScriptedAccessDialog& operator=(const ScriptedAccessDialog&) = delete;
-
-    // The operator types these boxes, picks the platform and presses "Conectar".
-    ScriptedAccessDialog& Accept(const QString& database, const QString& server, const QString& user,
-                                 const QString& password, int platform = 0);
-    // The operator presses "Cancelar".
-    ScriptedAccessDialog& Cancel();
-
-    const std::vector<data::AccessDialogRequest>& Shown() const { return shown_; }
-    bool AllAnswered() const { return queue_.empty(); }
-
-private:
-    std::deque<Script> queue_;
-    std::vector<data::AccessDialogRequest> shown_;
-    data::AccessDialogHandler previous_;
-};
 
 // A fresh program folder with an embedded company database "EMPRESA" on the
 // server "VANDRIA", a scripted operator that fails the test on any unexpected

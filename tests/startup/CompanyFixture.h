@@ -2,6 +2,7 @@
 
 #include "data/AccessDialog.h"
 #include "support/ExitRecorder.h"
+#include "support/ScriptedAccessDialog.h"
 #include "support/ScriptedOperator.h"
 #include "support/TempProgramFolder.h"
 
@@ -21,32 +22,6 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace vandria::test {
-
-// The access dialog for tests: each showing takes the next scripted answer and
-// records what the dialog was filled with. An unscripted showing fails the test
-// and counts as cancelled.
-class ScriptedAccessDialog {
-public:
-    using Script = std::function<void(data::AccessDialogRequest&)>;
-
-    ScriptedAccessDialog();
-    ~ScriptedAccessDialog();
-    ScriptedAccessDialog(const ScriptedAccessDialog&) = delete;
-    ScriptedAccessDialog& operator=(const ScriptedAccessDialog&) = delete;
-
-    // "Conectar" with the given boxes (database and server kept when empty), as
-    // the dialog's button stores the user and password into the session.
-    ScriptedAccessDialog& Accept(const QString& user, const QString& password, const QString& database = {},
-                                 const QString& server = {});
-    ScriptedAccessDialog& Cancel();
-
-    const std::vector<data::AccessDialogRequest>& Shown() const { return shown_; }
-
-private:
-    std::deque<Script> queue_;
-    std::vector<data::AccessDialogRequest> shown_;
-    data::AccessDialogHandler previous_;
-};
 
 // A temporary program folder holding the embedded server's databases: the
 // company database EMPRESA (the suite schema) and the statistics database,

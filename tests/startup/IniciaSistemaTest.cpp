@@ -149,7 +149,7 @@ TEST_F(IniciaSistemaTest, PasswordDifferingOnlyInLetterCaseIsAdmitted) {
 TEST_F(IniciaSistemaTest, RefusedLoginEndsAfterThreeFailedRetries) {
     operator_.Answer(ui::vbOK);  // "El usuario o clave ... es incorrecto!"
     for (int i = 0; i < 3; ++i) {
-        dialog_.Accept("ANA", "mala" + QString::number(i));
+        dialog_.LogInAs("ANA", "mala" + QString::number(i));
         operator_.Answer(ui::vbOK);  // "Usuario o Clave incorrecta"
     }
     operator_.Answer(ui::vbOK);  // "Demasiados intentos ..."
@@ -185,7 +185,7 @@ TEST_F(IniciaSistemaTest, RefusedLoginEndsAfterThreeFailedRetries) {
 
 TEST_F(IniciaSistemaTest, SecondRetryThatSucceedsGoesOnToTheAccessRecord) {
     operator_.Answer(ui::vbOK).Answer(ui::vbOK);
-    dialog_.Accept("ANA", "mala").Accept("ana", "secreto");
+    dialog_.LogInAs("ANA", "mala").LogInAs("ana", "secreto");
     Start(Parametros("EMPRESA", "ANA", "x"));
     EXPECT_FALSE(exit_.Ended());
     EXPECT_EQ(data::gUsuarioLogeado, "ana");
@@ -206,13 +206,13 @@ TEST_F(IniciaSistemaTest, CancellingTheAccessDialogEndsWithoutAnotherMessage) {
 
 TEST_F(IniciaSistemaTest, UnknownUserIsRefusedAndAuditedLikeAWrongPassword) {
     operator_.Answer(ui::vbOK).Answer(ui::vbOK);
-    dialog_.Accept("NADIE", "x").Cancel();
+    dialog_.LogInAs("NADIE", "x").Cancel();
     EXPECT_THROW(Start(Parametros("EMPRESA", "NADIE", "x")), ui::ProgramEnded);
     EXPECT_EQ(FailedLogins(), 1);
 }
 
 TEST_F(IniciaSistemaTest, WithoutCommandLineTheConnectionIsAskedFor) {
-    dialog_.Accept("ANA", "secreto", "EMPRESA", "VANDRIA");
+    dialog_.LogInAs("ANA", "secreto", "EMPRESA", "VANDRIA");
     Start(QString());
     EXPECT_FALSE(exit_.Ended());
     ASSERT_EQ(dialog_.Shown().size(), 1u);
@@ -249,7 +249,7 @@ TEST_F(IniciaSistemaTest, RetryOnAnotherDatabaseConnectsThereAndRecordsTheAccess
     CreateCompany("EMPRESA2");
     AddUser("ANA", "secreto", "ORBA", 0, "EMPRESA2");
     operator_.Answer(ui::vbOK);
-    dialog_.Accept("ANA", "secreto", "EMPRESA2");
+    dialog_.LogInAs("ANA", "secreto", "EMPRESA2");
     Start(Parametros("EMPRESA", "ANA", "mala"));
     EXPECT_FALSE(exit_.Ended());
     EXPECT_EQ(data::SharedDB().gDBName, "EMPRESA2");
@@ -263,13 +263,13 @@ TEST_F(IniciaSistemaTest, FailedLoginOnTheOtherDatabaseStartsThreeNewRetries) {
     AddUser("ANA", "otra", "xb714kd", 0, "EMPRESA2");
     // Admitted by EMPRESA, then refused by EMPRESA2, whose password differs.
     operator_.Answer(ui::vbOK);
-    dialog_.Accept("ANA", "secreto", "EMPRESA2");
+    dialog_.LogInAs("ANA", "secreto", "EMPRESA2");
     operator_.Answer(ui::vbOK);  // the refusal again, with a new count
     for (int i = 0; i < 2; ++i) {
-        dialog_.Accept("ANA", "mala");
+        dialog_.LogInAs("ANA", "mala");
         operator_.Answer(ui::vbOK);
     }
-    dialog_.Accept("ANA", "otra");
+    dialog_.LogInAs("ANA", "otra");
     Start(Parametros("EMPRESA", "ANA", "mala"));
     EXPECT_FALSE(exit_.Ended());
     EXPECT_EQ(data::SharedDB().gDBName, "EMPRESA2");
