@@ -14,8 +14,11 @@ ExitHandler& Handler() {
 
 void EndProgram(int exitCode) {
     if (Handler()) Handler()(exitCode);
+    // At once, as the suite's programs end: no window is closed and no program-wide
+    // object is torn down behind the event loop's back. Every file the program
+    // writes is closed after each write, and the databases survive an abrupt end.
     std::fflush(nullptr);
-    std::exit(exitCode);
+    std::_Exit(exitCode);
 }
 
 ExitHandler SetExitHandler(ExitHandler handler) {

@@ -18,7 +18,7 @@ struct ProgramEnded {
 
 using ExitHandler = std::function<void(int exitCode)>;
 // Installs a handler and returns the previous one. A handler that returns
-// normally is followed by std::exit.
+// normally is followed by the end of the process (std::_Exit).
 ExitHandler SetExitHandler(ExitHandler handler);
 
 }  // namespace vandria::ui
