@@ -47,12 +47,7 @@ QTreeWidgetItem* TaskTree::AddTopLevel(const QString& key, const QString& text, 
     }
     QTreeWidgetItem* node = MakeNode(key, text, image);
     addTopLevelItem(node);
-    nodes_.push_back(node);
-    byKey_.insert(key, node);
-    const QString folded = FoldedKey(key);
-    if (!byFoldedKey_.contains(folded))
-        byFoldedKey_.insert(folded, node);
-    ShowImage(node);
+    Register(key, node);
     if (result)
         *result = AddResult::Added;
     return node;
@@ -73,15 +68,19 @@ QTreeWidgetItem* TaskTree::AddChild(const QString& parentKey, const QString& key
     }
     QTreeWidgetItem* node = MakeNode(key, text, image);
     parent->addChild(node);
+    Register(key, node);
+    if (result)
+        *result = AddResult::Added;
+    return node;
+}
+
+void TaskTree::Register(const QString& key, QTreeWidgetItem* node) {
     nodes_.push_back(node);
     byKey_.insert(key, node);
     const QString folded = FoldedKey(key);
     if (!byFoldedKey_.contains(folded))
         byFoldedKey_.insert(folded, node);
     ShowImage(node);
-    if (result)
-        *result = AddResult::Added;
-    return node;
 }
 
 QTreeWidgetItem* TaskTree::Node(const QString& key) const {

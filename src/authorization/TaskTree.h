@@ -64,6 +64,8 @@ public:
 
 private:
     QTreeWidgetItem* MakeNode(const QString& key, const QString& text, int image);
+    // Indexes a new node by its key (and its case-folded key) and shows its image.
+    void Register(const QString& key, QTreeWidgetItem* node);
     void ShowImage(QTreeWidgetItem* node) const;
     static QString FoldedKey(const QString& key);
 

@@ -19,4 +19,16 @@ ProviderError ProviderError::Single(long hresult, long nativeError, const QStrin
     return ProviderError(hresult, description, {entry});
 }
 
+std::vector<Variant> GivenValues(const std::vector<ColumnValue>& values, const std::vector<QString>& readBack) {
+    std::vector<Variant> result;
+    for (const QString& name : readBack) {
+        Variant value = Variant::Null();
+        for (const ColumnValue& given : values) {
+            if (given.column.compare(name, Qt::CaseInsensitive) == 0) value = given.value;
+        }
+        result.push_back(value);
+    }
+    return result;
+}
+
 }  // namespace vandria::adodb

@@ -80,6 +80,10 @@ struct ColumnValue {
     Variant value;
 };
 
+// The values given for the columns `readBack` (matched case-blind), Null where a
+// column was not given: what a backend reads back when the database cannot tell.
+std::vector<Variant> GivenValues(const std::vector<ColumnValue>& values, const std::vector<QString>& readBack);
+
 // One open connection to a database. Every method may throw ProviderError.
 class Session {
 public:

@@ -294,17 +294,7 @@ public:
     std::vector<Variant> InsertRow(const RowTarget& table, const std::vector<ColumnValue>& values,
                                    const std::vector<QString>& readBack) override {
         state_->Record(RecordedCall::Kind::RowWrite, QStringLiteral("INSERT ") + table.table);
-        std::vector<Variant> result;
-        for (const QString& name : readBack) {
-            Variant value = Variant::Null();
-            for (const ColumnValue& given : values) {
-                if (given.column.compare(name, Qt::CaseInsensitive) == 0) {
-                    value = given.value;
-                }
-            }
-            result.push_back(value);
-        }
-        return result;
+        return GivenValues(values, readBack);
     }
 
 private:

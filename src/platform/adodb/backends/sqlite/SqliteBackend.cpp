@@ -633,17 +633,7 @@ public:
         } catch (const SqliteFailure&) {
             // A table without rowid: the values as they were given.
         }
-        std::vector<Variant> result;
-        for (const QString& name : readBack) {
-            Variant value = Variant::Null();
-            for (const ColumnValue& given : values) {
-                if (given.column.compare(name, Qt::CaseInsensitive) == 0) {
-                    value = given.value;
-                }
-            }
-            result.push_back(value);
-        }
-        return result;
+        return GivenValues(values, readBack);
     }
 
 private:
