@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SqlLiteral.h"
 #include "data/StepRunner.h"
 #include "startup/ReportaError.h"
 
@@ -33,12 +34,6 @@ bool AttemptReporting(Step&& step, const QString& rutina, bool retryRepeats = tr
     });
 }
 
-// A text as the inside of a SQL literal: every single quote doubled, so that a
-// name like O'Brien neither breaks nor changes the statement it goes into.
-inline QString SqlText(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return escaped;
-}
+using data::SqlText;
 
 }  // namespace vandria::startup

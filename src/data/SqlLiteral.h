@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The one place where a value becomes part of a statement's text. Every
+// statement builder of every layer puts texts through these, so that a name
+// such as O'Brien neither breaks nor changes the statement it goes into.
+namespace vandria::data {
+
+// A text as the inside of a SQL literal: every single quote doubled.
+QString SqlText(const QString& text);
+
+// A whole text literal: the text between single quotes, inner quotes doubled.
+QString SqlLiteral(const QString& text);
+
+}  // namespace vandria::data
