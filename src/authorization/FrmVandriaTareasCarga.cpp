@@ -262,13 +262,19 @@ void FrmVandriaTareas::Asignar_Datos() {
              {"eMail_ServerOtro", "email_usuario", "email_password", "email_nombre", "email_de"})
             paso([&] { CajaDelCampo(QString::fromLatin1(campo))->setText(texto(campo)); });
 
+        QStringList clases;
         paso([&] {
-            const QString clases = texto("clasepusa");
+            const QString lista = texto("clasepusa");
             for (QCheckBox* clase : ChkCLPrecio)
                 clase->setChecked(false);
-            if (clases.isEmpty())
-                return;
-            for (const QString& parte : clases.split(QLatin1Char(','))) {
+            clases = lista.isEmpty() ? QStringList() : lista.split(QLatin1Char(','));
+        });
+        // Each class is a step of its own: a part that is not a number is put to
+        // the operator, and going on skips that part only.
+        for (const QString& parte : clases) {
+            if (paso.Terminada())
+                break;
+            paso([&] {
                 const double numero = ClaseDePrecio(parte);
                 for (int i = 0; i < static_cast<int>(ChkCLPrecio.size()); ++i) {
                     if (i == numero) {
@@ -276,8 +282,8 @@ void FrmVandriaTareas::Asignar_Datos() {
                         break;
                     }
                 }
-            }
-        });
+            });
+        }
 
         // The unit first: choosing it reloads the cash boxes and warehouses offered.
         paso([&] { SeleccionaCodigo(cboUNegocio, rs["UNegocio"].Value()); });

@@ -167,6 +167,10 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int32_t lCursor, const QStr
         gEsAdmin = true;
         return;
     }
+    DecideAdministrator();
+}
+
+void DB_Dll::DecideAdministrator() {
     const auto administrador =
         DatosTabla(QStringLiteral("ta_usuarios"), gUsuarioLogeado, QStringLiteral("Administrador"),
                    QStringLiteral("nombre"), 8, QString(), true, false);

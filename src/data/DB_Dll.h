@@ -71,6 +71,9 @@ public:
     // operator declined to retry when MuestraError).
     void OpenServerADODB(bool PideParametrosSQL = false, int32_t lCursor = 3, const QString& ConnString = {},
                          bool ValidaAdmin = true, bool MuestraError = true);
+    // gEsAdmin for the logged-in user (gUsuarioLogeado): true exactly when the
+    // user's "Administrador" reads 1. Run again when the login admits another user.
+    void DecideAdministrator();
     // Re-opens gCnn with its own connection text; gOpenFlag tells the outcome.
     void ReintentaConectar();
     // Opens gCnn on an Access file (asking for it when gDBName is blank). A
@@ -78,7 +81,8 @@ public:
     void OpenLocalADODB(const QString& ConnString = {}, const QString& CadenaID = QStringLiteral("User Id"),
                         const QString& CadenaPWD = QStringLiteral("Password"));
 
-    // Whether a row matches; the recordset (when given) is left open on it. Failures
+    // Whether a row matches (a text value is compared as one literal, quotes
+    // doubled, so no value can change the statement); the recordset (when given) is left open on it. Failures
     // are offered to the operator; after Abort the answer is false.
     bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado,
                          const QString& Campo = QStringLiteral("Codigo"), adodb::Recordset* LRCS = nullptr,
@@ -168,7 +172,7 @@ public:
     static QString pJETOLEDB35() { return QStringLiteral("Microsoft.Jet.OLEDB.3.51"); }
     static QString pSQLOLEDB() { return QStringLiteral("SQLOLEDB"); }
 
-    // A value as SQL text: Tipo "'" quotes it (inner quotes are not doubled),
+    // A value as SQL text: Tipo "'" makes it a literal (inner quotes doubled),
     // "@" writes its number with "." (0 for null); null is NULL otherwise.
     static QString SQLValue2(const adodb::Variant& Valor, const QString& Tipo = QStringLiteral("'"));
     static QString SQLValue(const adodb::Variant& Valor, const QString& Tipo = QStringLiteral("'"));

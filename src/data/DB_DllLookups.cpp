@@ -3,6 +3,7 @@
 
 #include "data/LookupStatements.h"
 #include "data/Session.h"
+#include "data/SqlLiteral.h"
 #include "data/StepRunner.h"
 #include "platform/ui/Operator.h"
 
@@ -304,10 +305,8 @@ QString DB_Dll::SQLValue(const adodb::Variant& Valor, const QString& Tipo) {
     }
     if (Valor.IsNull())
         return QStringLiteral("NULL");
-    // The caller puts the value between quotes as it is; quotes inside it are
-    // the caller's business (the suite's callers remove them first).
     if (Tipo == QLatin1String("'"))
-        return "'" + utilidades.FieldToText(Valor) + "'";
+        return SqlLiteral(utilidades.FieldToText(Valor));
     return utilidades.FieldToText(Valor);
 }
 

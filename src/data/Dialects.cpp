@@ -113,14 +113,30 @@ void EmptyComparisonsToIsNull(QString& text, const QString& comparison) {
 void Style103ToMask(QString& text) {
     const QString mask = QStringLiteral("'DD/MM/YYYY'");
     qsizetype position = text.indexOf(QLatin1String("103"));
+    if (position < 0)
+        return;
+    // One pass: the last "(" before each "103" is carried along instead of
+    // searched backwards, and the text is rebuilt once.
+    QString result;
+    result.reserve(text.size());
+    qsizetype copied = 0;
+    qsizetype scanned = 0;
+    qsizetype parenthesis = -1;
     while (position >= 0) {
-        const qsizetype parenthesis = position > 0 ? text.lastIndexOf(QLatin1Char('('), position - 1) : -1;
+        for (; scanned < position; ++scanned) {
+            if (text.at(scanned) == QLatin1Char('('))
+                parenthesis = scanned;
+        }
         if (parenthesis >= 7 &&
-            text.mid(parenthesis - 7, 8).compare(QLatin1String("TO_CHAR("), kAnyCase) == 0) {
-            text.replace(position, 3, mask);
+            QStringView(text).mid(parenthesis - 7, 8).compare(QLatin1String("TO_CHAR("), kAnyCase) == 0) {
+            result += QStringView(text).mid(copied, position - copied);
+            result += mask;
+            copied = position + 3;
         }
         position = text.indexOf(QLatin1String("103"), position + 3);
     }
+    result += QStringView(text).mid(copied);
+    text = result;
 }
 
 int TwoDigitYear(int year) {
@@ -258,14 +274,25 @@ QStringList SplitOracleScript(const QString& script) {
         QLatin1String("SET TRANSACTION"), QLatin1String("COMMIT"),   QLatin1String("ROLLBACK"),
         QLatin1String("IF NOT EXIST"),    QLatin1String("IF EXIST"), QLatin1String("GRANT "),
     };
-    auto earliestKeyword = [&](qsizetype from) {
-        qsizetype earliest = -1;
-        for (const auto& keyword : keywords) {
-            const qsizetype at = text.indexOf(keyword, from, kAnyCase);
-            if (at >= 0 && (earliest < 0 || at < earliest))
-                earliest = at;
+    // One walk over the script: at each place, only the keywords that begin
+    // with the letter found there are compared.
+    std::array<QChar, keywords.size()> firstLetters;
+    for (std::size_t k = 0; k < keywords.size(); ++k)
+        firstLetters[k] = QChar(QLatin1Char(keywords[k].front())).toCaseFolded();
+    auto startsKeyword = [&](qsizetype at) {
+        const QChar letter = text.at(at).toCaseFolded();
+        for (std::size_t k = 0; k < keywords.size(); ++k) {
+            if (firstLetters[k] == letter && QStringView(text).mid(at).startsWith(keywords[k], kAnyCase))
+                return true;
         }
-        return earliest;
+        return false;
+    };
+    auto earliestKeyword = [&](qsizetype from) -> qsizetype {
+        for (qsizetype at = from; at < text.size(); ++at) {
+            if (startsKeyword(at))
+                return at;
+        }
+        return -1;
     };
 
     QStringList statements;

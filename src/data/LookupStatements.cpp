@@ -1,5 +1,6 @@
 #include "data/LookupStatements.h"
 
+#include "data/SqlLiteral.h"
 #include "suite/Utilidades.h"
 
 namespace vandria::data {
@@ -42,7 +43,7 @@ QString ExisteEnTablaStatement(const QString& T, const QString& V, const QString
     switch (LookupTypeOf(Tipodato)) {
         case LookupType::Text:
             return "SELECT TOP 1  * FROM " + T + " with(nolock)  WHERE LTRIM(RTRIM(" + C + ")) ='" +
-                   V.trimmed() + "'";
+                   SqlText(V.trimmed()) + "'";
         case LookupType::Date:
             return "SELECT TOP 1 * FROM " + T + " with(nolock)  WHERE " + C + " = " + V.trimmed() + " ";
         case LookupType::Number:
@@ -59,7 +60,7 @@ QString ExisteEnTablaSTStatement(const QString& T, const QString& V, const QStri
         return "SELECT * FROM " + T + " with(nolock)  " + ConditionJoint(K) + K;
     switch (LookupTypeOf(Tipodato)) {
         case LookupType::Text:
-            return "SELECT * FROM " + T + " with(nolock)   WHERE " + C + " ='" + V + "'";
+            return "SELECT * FROM " + T + " with(nolock)   WHERE " + C + " ='" + SqlText(V) + "'";
         case LookupType::Date:
             return "SELECT * FROM " + T + " with(nolock)   WHERE " + C + " = " + V.trimmed() + " ";
         case LookupType::Number:
@@ -77,8 +78,8 @@ QString DatosTablaStatement(const QString& T, const QString& V, const QString& C
     switch (LookupTypeOf(Tipodato)) {
         case LookupType::Text:
             if (UsaTrim)
-                return head + "LTRIM(RTRIM(" + C + ")) ='" + V.trimmed() + "' " + A + K;
-            return head + C + " ='" + V + "' " + A + K;
+                return head + "LTRIM(RTRIM(" + C + ")) ='" + SqlText(V.trimmed()) + "' " + A + K;
+            return head + C + " ='" + SqlText(V) + "' " + A + K;
         case LookupType::Date:
             return head + C + " = #" + V.trimmed() + "# " + A + K;
         case LookupType::Number:

@@ -19,6 +19,8 @@ LookupType LookupTypeOf(const adodb::Variant& typeCode);
 // The numeric value of a searched value, written back as text ("." decimals).
 QString NumberText(const QString& value);
 
+// A text value (type 8) always becomes one literal, its quotes doubled, whoever
+// the caller is; dates and other types are written as the caller gives them.
 QString ExisteEnTablaStatement(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                                const adodb::Variant& Tipodato, const QString& Condicion);
 QString ExisteEnTablaSTStatement(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,

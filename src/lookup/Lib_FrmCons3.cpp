@@ -244,20 +244,19 @@ void Lib_FrmCons3::Form_Load() {
     const auto [programa, adicional] = ProgramaDeTabla(TablaConsulta_);
     CmdNuevo_->setVisible(!programa.isEmpty());
 
-    // The data layer has told the operator when the statement failed; the list
-    // then stays empty under the headings it had.
+    // When the statement fails the data layer tells the operator; the load then
+    // shows no columns, and the reading of the closed recordset goes to the
+    // load's own dialog like every other failure of the load.
     QString sentencia = Sql;
     Datos().AbrirRecordset(sentencia, rs_);
 
     model_->SetCheckable(CheckBoxes);
     CmdTodos_->setVisible(CheckBoxes);
 
-    if (rs_.State() == adodb::adStateOpen) {
-        if (!paso([this] { Encolumnar(); }))
-            return;
-        if (!paso([this] { Leer(1); }))
-            return;
-    }
+    if (!paso([this] { Encolumnar(); }))
+        return;
+    if (!paso([this] { Leer(1); }))
+        return;
 
     QHeaderView* header = ListView1_->header();
     if (OrdenarPorLwv) {
@@ -305,6 +304,11 @@ void Lib_FrmCons3::Encolumnar() {
 }
 
 void Lib_FrmCons3::EncolumnarDesde(const adodb::Recordset& rs) {
+    // The old headings and search boxes go first: a statement that did not
+    // open leaves an empty list, not the columns of the previous result.
+    model_->SetColumns({});
+    for (int i = 1; i < CmbSearchCount(); ++i)
+        CmbSearch(i)->setVisible(false);
     const adodb::Fields fields = rs.GetFields();
     const long count = fields.Count();
     const bool articulos = Sql.contains(QLatin1String("V_MA_ARTICULOS"), kAnyCase) ||
@@ -372,7 +376,9 @@ int Lib_FrmCons3::AnchoColumna(int letras, const QString& titulo) const {
 }
 
 void Lib_FrmCons3::Leer(int32_t Cdesde, int32_t Cuantas) {
-    if (rs_.State() != adodb::adStateOpen || rs_.EOF_())
+    // A recordset left closed by a failed statement fails here (3704), which the
+    // load puts to the operator.
+    if (rs_.EOF_())
         return;
     const adodb::Fields fields = rs_.GetFields();
     const int columns = static_cast<int>(fields.Count());

@@ -58,6 +58,10 @@ QString ReadKey(data::DB_Dll& db, const QString& statement, const QString& clave
 void WriteKey(data::DB_Dll& db, const QString& statement, const QString& Clave, const adodb::Variant& Valor,
               const QString& ValorAux, bool trimValorAux, bool PoliticaNegocio, const QString& Grupo,
               bool UsaTrim) {
+    // A write to a database that is not connected changes nothing and tells
+    // nobody: the start-up goes on without the statistics database.
+    if (!db.gOpenFlag || db.gCnn.State() != adodb::adStateOpen)
+        return;
     auto& util = suite::Utilidades::Instance();
     adodb::Recordset rs;
     Attempt(
@@ -88,6 +92,13 @@ QString TablaConfiguracion() {
     return data::gTablaConfiguracion;
 }
 
+// The date-range keys are stored in upper case and compared that way.
+QString DateKeysInUpperCase(const QString& clave, const QString& statement) {
+    if (clave == QLatin1String("[FECHA HASTA]") || clave == QLatin1String("[FECHA DESDE]"))
+        return statement.toUpper();
+    return statement;
+}
+
 }  // namespace
 
 QString Cfg(const QString& Clave, QString& ValorAux, const QString& Grupo) {
@@ -95,12 +106,9 @@ QString Cfg(const QString& Clave, QString& ValorAux, const QString& Grupo) {
     if (!db.gOpenFlag)
         return {};
     const QString clave = Clave.trimmed();
-    QString statement = "SELECT VALOR, valoraux FROM " + TablaConfiguracion() +
-                        " with(nolock)  WHERE CLAVE = '" + SqlText(clave) +
-                        (IsGrupoDatos(Grupo) ? "'" : "' AND GRUPO ='" + SqlText(Grupo) + "'");
-    // The date-range keys are stored in upper case and compared that way.
-    if (clave == QLatin1String("[FECHA HASTA]") || clave == QLatin1String("[FECHA DESDE]"))
-        statement = statement.toUpper();
+    const QString statement = DateKeysInUpperCase(
+        clave, "SELECT VALOR, valoraux FROM " + TablaConfiguracion() + " with(nolock)  WHERE CLAVE = '" +
+                   SqlText(clave) + (IsGrupoDatos(Grupo) ? "'" : "' AND GRUPO ='" + SqlText(Grupo) + "'"));
     return ReadKey(db, statement, Clave, ValorAux, QStringLiteral("Cfg"), /*retryRepeats=*/false);
 }
 
@@ -121,8 +129,10 @@ void GrabaDfg(const QString& Clave, const adodb::Variant& Valor, const QString& 
 }
 
 QString CfgKX(const QString& Clave, QString& ValorAux) {
-    const QString statement = "SELECT VALOR, valoraux FROM " + kTablaConfiguracion +
-                              " with(nolock)  WHERE CLAVE = '" + SqlText(Clave.trimmed()) + "'";
+    const QString clave = Clave.trimmed();
+    const QString statement =
+        DateKeysInUpperCase(clave, "SELECT VALOR, valoraux FROM " + kTablaConfiguracion +
+                                       " with(nolock)  WHERE CLAVE = '" + SqlText(clave) + "'");
     return ReadKey(data::DBEstadisticas(), statement, Clave, ValorAux, QStringLiteral("CfgKX"),
                    /*retryRepeats=*/true);
 }
@@ -137,12 +147,10 @@ void GrabaCfgKX(const QString& Clave, const adodb::Variant& Valor, const QString
 
 void CargaConfiguracion() {
     data::gTablaConfiguracion = QStringLiteral("ta_configuracion");
-    // A missing key reads as one blank and turns its setting off; an empty text
-    // means the read failed, which leaves the setting as it was.
+    // A setting is on only when its value is "SI" (any letter case); a missing
+    // key (one blank) or a read that gave nothing turns it off.
     auto load = [](const QString& clave, bool& global) {
-        const QString valor = Cfg(clave);
-        if (!valor.isEmpty())
-            global = valor.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+        global = Cfg(clave).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
     };
     load(QStringLiteral("SS_CONFIDENCIALIDAD"), data::gConfidencialidad);
     load(QStringLiteral("SS_BloqueoActivo"), data::gBloqueoActivo);

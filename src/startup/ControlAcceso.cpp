@@ -95,13 +95,13 @@ void RegistraAcceso(const QString& Formulario) {
 
     QString tarea;
     if (!RunsWithoutTask(form)) {
-        // The suite wrote a blank after the user name here; SQL Server ignores
-        // trailing blanks in the comparison, so the name is sent as it is.
+        // The blank after the user name is the suite's own; the databases ignore
+        // trailing blanks when they compare, and statement logs show it as it was.
         const QString statement =
             QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
             " FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave " +
             " WHERE (TA_TAREAS.USUARIO = '" + SqlText(data::gUsuarioLogeado) +
-            "') AND (TA_MENU.Proceso LIKE '%" + SqlText(LookupName(form)) + "%')";
+            " ') AND (TA_MENU.Proceso LIKE '%" + SqlText(LookupName(form)) + "%')";
         adodb::Recordset rs;
         bool found = false;
         Attempt([&] { db.AbrirRecordset(statement, rs); });
@@ -214,9 +214,9 @@ void GrabaAccion(const QString& TC, const QString& IdComprobante, const QString&
 }
 
 bool EsAdministrador(const QString& Usuario) {
-    const std::optional<QString> valor = data::SharedDB().DatosTabla(
-        QStringLiteral("TA_USUARIOS"), SqlText(Usuario), QStringLiteral("ADMINISTRADOR"),
-        QStringLiteral("NOMBRE"), adodb::Variant(8));
+    const std::optional<QString> valor =
+        data::SharedDB().DatosTabla(QStringLiteral("TA_USUARIOS"), Usuario, QStringLiteral("ADMINISTRADOR"),
+                                    QStringLiteral("NOMBRE"), adodb::Variant(8));
     if (!valor || valor->trimmed().isEmpty())
         return false;
     return adodb::Variant(valor->trimmed()).toBool();

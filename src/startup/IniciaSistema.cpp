@@ -166,8 +166,12 @@ private:
                                 QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
                     continue;
                 }
-                if (SameText(request.TxtDbName, db.gDBName) && SameText(request.TxtServidor, db.gServidor))
+                if (SameText(request.TxtDbName, db.gDBName) && SameText(request.TxtServidor, db.gServidor)) {
+                    // The admitted user may not be the one the connection was
+                    // opened for: the synonyms follow who actually logged in.
+                    db.DecideAdministrator();
                     return;
+                }
 
                 // Another database or server: connect to it as at the start.
                 conexion_.dbName = request.TxtDbName;

@@ -417,7 +417,7 @@ TEST_F(MainWindowTest, RunMainWindowRendersTheLoadedWindowIntoAPicture) {
     EXPECT_EQ(authorization::RunMainWindow(demo::DemoParameterString(), folder_.File("missing/main.png")), 1);
 }
 
-TEST_F(MainWindowTest, AStoredPriceClassThatIsNoNumberGoesToTheErrorDialog) {
+TEST_F(MainWindowTest, AStoredPriceClassThatIsNoNumberGoesToTheErrorDialogAndSkipsOnlyThatPart) {
     Demo(
         "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, clasepusa, UNegocio) "
         "VALUES ('CLASES', 'XB714KD', '1,x,4', '0003')");
@@ -428,7 +428,7 @@ TEST_F(MainWindowTest, AStoredPriceClassThatIsNoNumberGoesToTheErrorDialog) {
     ASSERT_EQ(operator_.Messages().size(), 1u);
     EXPECT_TRUE(operator_.Last().prompt.contains("13")) << operator_.Last().prompt.toStdString();
     EXPECT_TRUE(window->ChkCLPrecio[1]->isChecked());
-    EXPECT_FALSE(window->ChkCLPrecio[4]->isChecked());
+    EXPECT_TRUE(window->ChkCLPrecio[4]->isChecked());
     EXPECT_EQ(window->cboUNegocio->currentText(), "0003 Sucursal Sur");
     EXPECT_TRUE(window->FrmDetalle->isEnabled());
 }

@@ -15,8 +15,8 @@ TEST(SqlValue, RendersTextsNumbersAndNulls) {
         const char* expected;
     } cases[] = {
         {Variant("ANA"), "'", "'ANA'"},
-        {Variant("O'Hara"), "'", "'O'Hara'"},  // quotes are the caller's
-                                               // business
+        {Variant("O'Hara"), "'", "'O''Hara'"},
+        {Variant("x' OR '1'='1"), "'", "'x'' OR ''1''=''1'"},
         {Variant(), "'", "''"},
         {Variant::Null(), "'", "NULL"},
         {Variant::Null(), "@", "0"},
@@ -132,6 +132,17 @@ TEST(LookupStatements, KeepTheSuitesTextsBlankForBlank) {
          "SELECT TOP 1 * FROM T with(nolock)  WHERE ID = 7 AND A = 1"},
         {DatosTablaStatement("T", "'X'", "ID", 2, "", true),
          "SELECT TOP 1 * FROM T with(nolock)  WHERE ID = 'X'"},
+        // A quote inside a text value stays inside its literal.
+        {ExisteEnTablaStatement("T", " O'Brien ", "NOMBRE", 8, ""),
+         "SELECT TOP 1  * FROM T with(nolock)  WHERE LTRIM(RTRIM(NOMBRE)) ='O''Brien'"},
+        {ExisteEnTablaSTStatement("T", "x' OR 'a'='a", "NOMBRE", 8, ""),
+         "SELECT * FROM T with(nolock)   WHERE NOMBRE ='x'' OR ''a''=''a'"},
+        {DatosTablaStatement("ta_usuarios", "x' OR ADMINISTRADOR=1 OR 'a'='b", "nombre", 8, "", true),
+         "SELECT TOP 1 * FROM ta_usuarios with(nolock)  WHERE LTRIM(RTRIM(nombre)) ='x'' OR ADMINISTRADOR=1 "
+         "OR "
+         "''a''=''b' "},
+        {DatosTablaStatement("T", "O'Brien", "NOMBRE", 8, "A = 1", false),
+         "SELECT TOP 1 * FROM T with(nolock)  WHERE NOMBRE ='O''Brien'  AND A = 1"},
         {BuscaMaximoStatement("T", "ID", std::nullopt), "SELECT MAX(ID) AS MAYOR FROM T"},
         {BuscaMaximoStatement("T", "ID", QStringLiteral("  A = 1 ")),
          "SELECT MAX(ID) AS MAYOR FROM T WHERE A = 1"},

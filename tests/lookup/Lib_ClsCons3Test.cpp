@@ -228,7 +228,8 @@ TEST_F(ClsCons3, MultiValueReturnsAndMultiPick) {
 }
 
 TEST_F(ClsCons3, FailingStatementShowsAnEmptyListAndReturnsNothing) {
-    operator_.Answer(ui::vbIgnore);
+    // The data layer's dialog for the statement, then the load's own.
+    operator_.Answer(ui::vbIgnore).Answer(ui::vbIgnore);
     Lib_ClsCons3& consulta = SharedLookup();
     consulta.CampoDevuelto = QStringLiteral("NOMBRE");
     OnDialog([](Lib_FrmCons3& dialog) {

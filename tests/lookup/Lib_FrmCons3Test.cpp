@@ -198,21 +198,26 @@ TEST_F(FrmCons3, F5AnywhereMatchAndAQuoteInTheText) {
     EXPECT_TRUE(operator_.Shown().empty());
 }
 
-TEST_F(FrmCons3, FailingStatementShowsAnEmptyList) {
-    operator_.Answer(ui::vbIgnore);
+TEST_F(FrmCons3, FailingStatementShowsAnEmptyListThroughTheLoadsOwnDialog) {
+    // The data layer's dialog for the statement, then the load's for the columns.
+    operator_.Answer(ui::vbIgnore).Answer(ui::vbIgnore);
     auto dialog = Load(QStringLiteral("SELECT NOMBRE FROM NO_EXISTE"), QStringLiteral("NOMBRE"));
-    EXPECT_EQ(operator_.Messages().size(), 1u);
+    ASSERT_EQ(operator_.Messages().size(), 2u);
+    EXPECT_TRUE(operator_.Messages()[1].title.contains(" - FORM_LOAD "))
+        << operator_.Messages()[1].title.toStdString();
     EXPECT_EQ(dialog->Lista().rowCount(), 0);
     dialog->CmdAceptar_Click();
     EXPECT_TRUE(dialog->ValorDevuelto.IsEmpty());
 
-    // A narrowing that fails leaves the headings it had, without rows.
+    // A narrowing that fails takes the old headings and search boxes away too.
     auto sellers = Load(kVendedores);
-    operator_.Answer(ui::vbIgnore);
+    operator_.Answer(ui::vbIgnore).Answer(ui::vbIgnore);
     sellers->Sql = QStringLiteral("SELECT NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES WHERE NOPE = 1");
     sellers->Form_Load();
     EXPECT_EQ(sellers->Lista().rowCount(), 0);
-    EXPECT_EQ(sellers->Lista().columnCount(), 2);
+    EXPECT_EQ(sellers->Lista().columnCount(), 0);
+    EXPECT_FALSE(sellers->CmbSearch(1)->isVisibleTo(sellers.get()));
+    EXPECT_TRUE(operator_.Last().title.contains(" - FORM_LOAD "));
 }
 
 TEST_F(FrmCons3, HeadingClickSortsAscendingThenTogglesAndDateHeadingsAskTheDatabase) {

@@ -1,8 +1,13 @@
 #include "data/DB_Dll.h"
 #include "data/Session.h"
+#include "platform/adodb/BackendRegistry.h"
+#include "platform/adodb/TestBackends.h"
 #include "startup/CompanyFixture.h"
 #include "startup/Configuracion.h"
 #include "startup/IniciaSistema.h"
+
+#include <QFile>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +80,41 @@ TEST_F(ConfiguracionTest, EmptyAuxiliaryValueKeepsTheStoredOne) {
     EXPECT_EQ(QueryText("EMPRESA", "SELECT valoraux FROM TA_CONFIGURACION"), "nuevo");
 }
 
+TEST_F(ConfiguracionTest, LoaderTakesOnlyAValueEqualToSiAndTurnsEverythingElseOff) {
+    struct Case {
+        const char* valor;
+        bool on;
+    } cases[] = {{"SI", true}, {"Si", true}, {"SI.", false}, {"SIEMPRE", false}, {"S", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.valor);
+        Exec("EMPRESA", "DELETE FROM TA_CONFIGURACION");
+        SetKey("SS_CONFIDENCIALIDAD", c.valor);
+        data::gConfidencialidad = !c.on;
+        CargaConfiguracion();
+        EXPECT_EQ(data::gConfidencialidad, c.on);
+    }
+    // A read that gives nothing (no open connection) turns every setting off.
+    data::gConfidencialidad = data::gBloqueoActivo = data::gUtilizarFechaDia = true;
+    data::SharedDB().gOpenFlag = false;
+    CargaConfiguracion();
+    EXPECT_FALSE(data::gConfidencialidad || data::gBloqueoActivo || data::gUtilizarFechaDia);
+}
+
+TEST_F(ConfiguracionTest, StatisticsReadSendsTheDateKeysInUpperCase) {
+    SetKey("[FECHA DESDE]", "01/01/2024", "DATOS", "", "KX_ESTADISTICAS");
+    auto faults = std::make_shared<adodb::FaultInjectingBackend>();
+    auto registration = adodb::BackendRegistry::RegisterServer("VANDRIA", faults);
+    ConectaEstadisticas();
+    const qsizetype before = faults->Statements().size();
+    QString aux;
+    EXPECT_EQ(CfgKX(" [FECHA DESDE] ", aux), "01/01/2024");
+    const QStringList sent = faults->Statements().mid(before);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.first(),
+              "SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WITH(NOLOCK)  WHERE CLAVE = "
+              "'[FECHA DESDE]'");
+}
+
 TEST_F(ConfiguracionTest, LoaderTurnsSiInAnyCaseIntoTrue) {
     SetKey("SS_BloqueoActivo", "si");
     SetKey("UTILIZARFECHADIA", "NO");
@@ -133,17 +173,18 @@ TEST_F(ConfiguracionTest, StoredTimeOutIsRoundedToWholeSeconds) {
 
 TEST_F(ConfiguracionTest, UnreachableStatisticsDatabaseLeavesNinetySeconds) {
     QFile::remove(DatabaseFile("KX_ESTADISTICAS"));
-    // The query that cannot open, the read of "TimeOut" that fails, and the
-    // query of the write that creates the key: each offered, each given up.
-    operator_.Answer(ui::vbAbort).Answer(ui::vbAbort).Answer(ui::vbAbort);
+    // The query that cannot open and the read of "TimeOut" that fails are
+    // offered and given up; the write of the key to a database that is not
+    // connected changes nothing and shows nothing.
+    operator_.Answer(ui::vbAbort).Answer(ui::vbAbort);
     ConectaEstadisticas();
     EXPECT_FALSE(data::DBEstadisticas().gOpenFlag);
     EXPECT_EQ(data::gTimeOut, 90);
     const auto shown = operator_.Messages();
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[0].title.contains(" - AbrirRecordset "));
     EXPECT_TRUE(shown[1].title.contains(" - CfgKX "));
-    EXPECT_TRUE(shown[2].title.contains(" - AbrirRecordset "));
+    EXPECT_FALSE(QFile::exists(DatabaseFile("KX_ESTADISTICAS")));
     EXPECT_FALSE(exit_.Ended());
 }
 

@@ -1,11 +1,15 @@
 #include "data/DB_Dll.h"
 #include "data/Session.h"
+#include "platform/adodb/BackendRegistry.h"
+#include "platform/adodb/TestBackends.h"
 #include "platform/shell/ProgramFolder.h"
 #include "startup/CompanyFixture.h"
 #include "startup/ControlAcceso.h"
 #include "suite/Equipo.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace vandria::startup {
 namespace {
@@ -46,6 +50,20 @@ TEST_F(ControlAccesoTest, RecordsTheStartWithTheGrantedTaskOfTheProgram) {
     EXPECT_TRUE(QDateTime::fromString(Row("Ingreso"), "dd/MM/yy HH:mm").isValid())
         << Row("Ingreso").toStdString();
     EXPECT_EQ(Row("EGRESO"), "");
+}
+
+TEST_F(ControlAccesoTest, GrantLookupKeepsTheBlankAfterTheUserNameAndStillFindsTheTask) {
+    auto faults = std::make_shared<adodb::FaultInjectingBackend>();
+    auto registration = adodb::BackendRegistry::RegisterServer("VANDRIA", faults);
+    OpenCompany();
+    data::gUsuarioLogeado = QStringLiteral("ana");
+    Grant("ana", "T1", "Autorizaciones de usuarios", "C:\\SUITE\\" + shell::ExecutableName() + ".EXE");
+    RegistraAcceso(QString());
+    EXPECT_EQ(Row("Tarea"), "AUTORIZACIONES DE USUARIOS");
+    EXPECT_EQ(faults->Statements()
+                  .filter(" WHERE (TA_TAREAS.USUARIO = 'ana ') AND (TA_MENU.Proceso LIKE '%")
+                  .size(),
+              1);
 }
 
 TEST_F(ControlAccesoTest, TaskStaysEmptyWithoutAGrantUnlessTheDatabaseAccountIsUsed) {

@@ -194,6 +194,42 @@ TEST_F(IniciaSistemaTest, SecondRetryThatSucceedsGoesOnToTheAccessRecord) {
     EXPECT_EQ(QueryText("EMPRESA", "SELECT NombreUsuario FROM Control_Acceso"), "ana");
 }
 
+TEST_F(IniciaSistemaTest, AdministratorDecisionFollowsTheUserAdmittedOnRetry) {
+    AddUser("JEFE", "jefe", "xb714kd", 1);
+    // The administrator's name with a wrong password, then a plain user through the retry.
+    operator_.Answer(ui::vbOK);
+    dialog_.LogInAs("ANA", "secreto");
+    Start(Parametros("EMPRESA", "JEFE", "mala"));
+    EXPECT_FALSE(exit_.Ended());
+    EXPECT_EQ(data::gUsuarioLogeado, "ANA");
+    EXPECT_FALSE(data::SharedDB().gEsAdmin);
+    // So the confidentiality synonyms are on for what this user reads.
+    EXPECT_EQ(data::SharedDB().SS_TSinonimos("SELECT * FROM MA_CUENTAS WHERE 1=1"),
+              "SELECT * FROM SS_MA_CUENTAS WHERE 1=1");
+}
+
+TEST_F(IniciaSistemaTest, UserNameCannotTalkItsWayIntoTheAdministratorLookup) {
+    AddUser("JEFE", "jefe", "xb714kd", 1);
+    AddUser("O'BRIEN", "clave", "xb714kd", 1);
+    OpenCompany();
+    struct Case {
+        const char* usuario;
+        bool administrador;
+    } cases[] = {{"x' OR ADMINISTRADOR=1 OR 'a'='b", false}, {"O'BRIEN", true}, {"ANA", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.usuario);
+        data::gUsuarioLogeado = QString::fromUtf8(c.usuario);
+        data::DB_Dll& db = data::SharedDB();
+        if (db.gOpenFlag)
+            db.gCnn.Close();
+        // As the start-up opens the company: with the administrator lookup.
+        db.OpenServerADODB(false, 3, QString(), true, true);
+        ASSERT_TRUE(db.gOpenFlag);
+        EXPECT_EQ(db.gEsAdmin, c.administrador);
+    }
+    EXPECT_TRUE(operator_.Shown().empty());
+}
+
 TEST_F(IniciaSistemaTest, CancellingTheAccessDialogEndsWithoutAnotherMessage) {
     operator_.Answer(ui::vbOK);
     dialog_.Cancel();
