@@ -42,6 +42,8 @@ ParseResult ParseCommandLine(const QStringList& arguments) {
             line.demo = true;
         } else if (name == QStringLiteral("--create-demo") && noValue()) {
             line.createDemo = true;
+        } else if (name == QStringLiteral("--cambiar-password") && noValue()) {
+            line.cambiarPassword = true;
         } else if (name == QStringLiteral("--data")) {
             if (!takeValue(line.dataFolder) || line.dataFolder.trimmed().isEmpty())
                 return {std::nullopt, QStringLiteral("--data needs a folder")};
@@ -81,6 +83,9 @@ QString UsageText() {
         "  --create-demo         create the demo company in the program folder, print where, and exit\n"
         "  --demo-size SIZE      normal (default) or large (the benchmark company)\n"
         "  --screenshot FILE     after the main window has loaded, save it as a PNG and exit\n"
+        "  --cambiar-password    after the login, open the password-change dialog for the logged-in\n"
+        "                        user (who needs a row of TA_USUARIOS whose SISTEMA is this\n"
+        "                        executable's name); accepting it restarts the program\n"
         "  --version             print the version and exit\n"
         "  -h, --help            print this help and exit\n");
 }

@@ -19,6 +19,7 @@ struct CommandLine {
     bool createDemo = false;     // --create-demo
     QString demoSize = QStringLiteral("normal");  // --demo-size normal|large
     QString screenshot;          // --screenshot FILE
+    bool cambiarPassword = false;  // --cambiar-password
 };
 
 struct ParseResult {
