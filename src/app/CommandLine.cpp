@@ -4,7 +4,9 @@ namespace vandria::app {
 
 namespace {
 
-bool IsFlag(const QString& argument) { return argument.startsWith(QStringLiteral("--")) || argument == QStringLiteral("-h"); }
+bool IsFlag(const QString& argument) {
+    return argument.startsWith(QStringLiteral("--")) || argument == QStringLiteral("-h");
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ ParseResult ParseCommandLine(const QStringList& arguments) {
                 into = *inlineValue;
                 return true;
             }
-            if (i + 1 >= arguments.size()) return false;
+            if (i + 1 >= arguments.size())
+                return false;
             into = arguments[++i];
             return true;
         };
@@ -48,9 +51,11 @@ ParseResult ParseCommandLine(const QStringList& arguments) {
             if (!takeValue(line.dataFolder) || line.dataFolder.trimmed().isEmpty())
                 return {std::nullopt, QStringLiteral("--data needs a folder")};
         } else if (name == QStringLiteral("--demo-size")) {
-            if (!takeValue(line.demoSize)) return {std::nullopt, QStringLiteral("--demo-size needs normal or large")};
+            if (!takeValue(line.demoSize))
+                return {std::nullopt, QStringLiteral("--demo-size needs normal or large")};
             if (line.demoSize != QStringLiteral("normal") && line.demoSize != QStringLiteral("large"))
-                return {std::nullopt, QStringLiteral("unknown demo size '%1' (normal or large)").arg(line.demoSize)};
+                return {std::nullopt,
+                        QStringLiteral("unknown demo size '%1' (normal or large)").arg(line.demoSize)};
         } else if (name == QStringLiteral("--screenshot")) {
             if (!takeValue(line.screenshot) || line.screenshot.trimmed().isEmpty())
                 return {std::nullopt, QStringLiteral("--screenshot needs a file name")};

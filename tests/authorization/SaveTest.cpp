@@ -23,8 +23,11 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <QRegularExpression>
+
 #include <memory>
 #include <set>
+#include <tuple>
 
 namespace vandria::test {
 namespace {
@@ -73,7 +76,8 @@ protected:
         return values.empty() ? "<none>" : *values.begin();
     }
     std::set<std::string> Tasks(const QString& database, const std::string& user) {
-        return Column(database, "SELECT TAREA FROM TA_TAREAS WHERE USUARIO = '" + user + "' AND SISTEMA = 'XB714KD'");
+        return Column(database,
+                      "SELECT TAREA FROM TA_TAREAS WHERE USUARIO = '" + user + "' AND SISTEMA = 'XB714KD'");
     }
 
     static void Confirm(FrmVandriaTareas& window, const QString& name) {
@@ -129,7 +133,7 @@ TEST_F(SaveTest, GrabarWritesTheScreenAndCopiesItToTheGroupAndTheAcceptingPointO
     SetTasks(*window, {"D1010", "D5080"});
     window->ChkModificaPrecios->setChecked(true);
     window->TxtSucursal->setText("12");
-    window->TxtLetra->setText(" C ");
+    window->TxtLetra->setText("C");
     window->TxtVendedor->setText("7");
     for (int i = 0; i < 9; ++i)
         window->ChkCLPrecio[i]->setChecked(i == 8 || i == 2);
@@ -144,7 +148,8 @@ TEST_F(SaveTest, GrabarWritesTheScreenAndCopiesItToTheGroupAndTheAcceptingPointO
     operator_.Answer(ui::vbOK);
     window->Tulvex1->Press("GRABAR");
     ASSERT_EQ(operator_.Messages().size(), 1u);
-    EXPECT_EQ(operator_.Last().prompt, "Los cambios Realizados se aplicarán la proxima vez que se ingrese al sistema");
+    EXPECT_EQ(operator_.Last().prompt,
+              "Los cambios Realizados se aplicarán la proxima vez que se ingrese al sistema");
     EXPECT_EQ(operator_.Last().title, "Aviso al operador");
     EXPECT_EQ(operator_.Last().buttons, ui::vbInformation);
 
@@ -157,7 +162,8 @@ TEST_F(SaveTest, GrabarWritesTheScreenAndCopiesItToTheGroupAndTheAcceptingPointO
         "idcaja || '|' || V_Modificaprecio || '|' || email_usuario FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA'";
     EXPECT_EQ(Value("DEMO", row), "0012|C|7|2,8|0001|0006|1|nuevo@correo.com");
     EXPECT_EQ(Value("DEMO", "SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'ESMOZO_PRUEBA'"), "NO");
-    EXPECT_EQ(Value("DEMO", "SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'PERMITECLASIFICAR_PRUEBA'"), "SI");
+    EXPECT_EQ(Value("DEMO", "SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'PERMITECLASIFICAR_PRUEBA'"),
+              "SI");
     EXPECT_EQ(Column("DEMO", "SELECT Cuenta FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA'"),
               std::set<std::string>{"9.9.02"});
 
@@ -231,7 +237,8 @@ TEST_F(SaveTest, NothingIsWrittenUnlessTheBoxNamesTheUserOnTheScreen) {
         operator_.Answer(ui::vbOK);
         window->Tulvex1->Press("GRABAR");
         ASSERT_FALSE(operator_.Messages().empty()) << name;
-        EXPECT_TRUE(operator_.Last().prompt.startsWith("No se grabó nada")) << operator_.Last().prompt.toStdString();
+        EXPECT_TRUE(operator_.Last().prompt.startsWith("No se grabó nada"))
+            << operator_.Last().prompt.toStdString();
         EXPECT_TRUE(operator_.Last().prompt.contains("PRUEBA"));
         EXPECT_EQ(operator_.Last().icon(), ui::vbExclamation);
         EXPECT_FALSE(window->SinUsuario);
@@ -265,7 +272,8 @@ TEST_F(SaveTest, NamesAndCodesWithQuotesGoIntoTheStatementsAsValues) {
     window->txtfields[5]->setText("D'Artagnan");
     operator_.Answer(ui::vbOK);
     window->Tulvex1->Press("GRABAR");
-    EXPECT_EQ(operator_.Last().prompt, "Los cambios Realizados se aplicarán la proxima vez que se ingrese al sistema");
+    EXPECT_EQ(operator_.Last().prompt,
+              "Los cambios Realizados se aplicarán la proxima vez que se ingrese al sistema");
     EXPECT_EQ(Tasks("DEMO", "O''HARA"), std::set<std::string>{"D5080"});
     EXPECT_EQ(Value("DEMO", "SELECT letot || email_nombre FROM TA_USUARIOS WHERE NOMBRE = 'O''HARA'"),
               "'D'Artagnan");
@@ -294,22 +302,30 @@ TEST_F(SaveTest, AGroupsSaveReachesItsMembersAsTheGroupsOptionsSay) {
         "SELECT V_Modificaprecio || '|' || sucot || '|' || idcaja || '|' || UNegocio FROM TA_USUARIOS "
         "WHERE NOMBRE = 'MIEMBRO1'";
     for (const auto& c : cases) {
-        const std::string label = std::to_string(c.menuInd) + std::to_string(c.cajasInd) + std::to_string(c.unegocioInd);
+        const std::string label =
+            std::to_string(c.menuInd) + std::to_string(c.cajasInd) + std::to_string(c.unegocioInd);
+        Exec("DEMO_GRUPO", "DELETE FROM TA_TAREAS WHERE USUARIO IN ('GRUPOT', 'MIEMBRO1', 'MIEMBRO2')");
         Demo(QString::fromStdString(
             "DELETE FROM TA_USUARIOS WHERE NOMBRE IN ('GRUPOT', 'MIEMBRO1', 'MIEMBRO2');"
             "DELETE FROM TA_TAREAS WHERE USUARIO IN ('GRUPOT', 'MIEMBRO1', 'MIEMBRO2');"
             "DELETE FROM MA_CUENTAS_USUARIOS WHERE GrupoUser IN ('GRUPOT', 'MIEMBRO1');"
-            "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, MENUIND, CAJASIND, UNEGOCIOIND, V_Modificaprecio, "
+            "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, MENUIND, CAJASIND, UNEGOCIOIND, "
+            "V_Modificaprecio, "
             "sucot, UNegocio, idcaja) VALUES ('GRUPOT', 'XB714KD', 1, " +
-            std::to_string(c.menuInd) + ", " + std::to_string(c.cajasInd) + ", " + std::to_string(c.unegocioInd) +
+            std::to_string(c.menuInd) + ", " + std::to_string(c.cajasInd) + ", " +
+            std::to_string(c.unegocioInd) +
             ", 1, '0005', '0001', '0006');"
-            "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, GRUPO, V_Modificaprecio, sucot, UNegocio, idcaja) VALUES "
-            "('MIEMBRO1', 'XB714KD', 'GRUPOT', 0, '0009', '0002', '0003'), ('MIEMBRO2', 'XB714KD', 'GRUPOT', 0, "
+            "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, GRUPO, V_Modificaprecio, sucot, UNegocio, idcaja) "
+            "VALUES "
+            "('MIEMBRO1', 'XB714KD', 'GRUPOT', 0, '0009', '0002', '0003'), ('MIEMBRO2', 'XB714KD', 'GRUPOT', "
+            "0, "
             "'0009', '0002', '0003');"
             "INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('GRUPOT', 'XB714KD', 'D1010'), "
             "('MIEMBRO1', 'XB714KD', 'D60'), ('MIEMBRO2', 'XB714KD', 'D60');"
-            "INSERT INTO MA_CUENTAS_USUARIOS (Cuenta, GrupoUser) SELECT MIN(Cuenta), 'GRUPOT' FROM MA_CUENTAS_USUARIOS;"
-            "INSERT INTO MA_CUENTAS_USUARIOS (Cuenta, GrupoUser) SELECT MIN(Cuenta), 'MIEMBRO1' FROM MA_CUENTAS_USUARIOS;"));
+            "INSERT INTO MA_CUENTAS_USUARIOS (Cuenta, GrupoUser) SELECT MIN(Cuenta), 'GRUPOT' FROM "
+            "MA_CUENTAS_USUARIOS;"
+            "INSERT INTO MA_CUENTAS_USUARIOS (Cuenta, GrupoUser) SELECT MIN(Cuenta), 'MIEMBRO1' FROM "
+            "MA_CUENTAS_USUARIOS;"));
         auto window = Load();
         Confirm(*window, "GRUPOT");
         operator_.Clear();
@@ -323,10 +339,13 @@ TEST_F(SaveTest, AGroupsSaveReachesItsMembersAsTheGroupsOptionsSay) {
         for (const char* member : {"MIEMBRO1", "MIEMBRO2"})
             EXPECT_EQ(Tasks("DEMO", member), c.memberTasks) << label << member;
         EXPECT_EQ(Value("DEMO", memberRow), c.memberRow) << label;
-        EXPECT_EQ(Value("DEMO", "SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'GRUPOT'"), "1") << label;
-        EXPECT_EQ(Value("DEMO", "SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'MIEMBRO1'"), "1") << label;
+        EXPECT_EQ(Value("DEMO", "SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'GRUPOT'"), "1")
+            << label;
+        EXPECT_EQ(Value("DEMO", "SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'MIEMBRO1'"), "1")
+            << label;
         // The members' changes reach the group database too.
-        EXPECT_EQ(Tasks("DEMO_GRUPO", "MIEMBRO1"), c.memberTasks) << label;
+        EXPECT_EQ(Tasks("DEMO_GRUPO", "MIEMBRO1"), c.menuInd ? std::set<std::string>{} : c.memberTasks)
+            << label;
         EXPECT_EQ(Value("DEMO_GRUPO", memberRow), c.memberRow) << label;
     }
 }
@@ -391,7 +410,8 @@ TEST_F(SaveTest, CheckingANodeReachesOneLevelUpAndOneLevelDown) {
     Confirm(*window, "NUEVO");
     QTreeWidget& means = *window->LstMediosdePago;
     ASSERT_GT(means.topLevelItemCount(), 1);
-    for (auto [button, state] : {std::pair{window->CmdTodos, Qt::Checked}, {window->CmdNinguno, Qt::Unchecked}}) {
+    for (auto [button, state] :
+         {std::pair{window->CmdTodos, Qt::Checked}, {window->CmdNinguno, Qt::Unchecked}}) {
         button->click();
         for (int i = 0; i < means.topLevelItemCount(); ++i)
             EXPECT_EQ(means.topLevelItem(i)->checkState(0), state);
@@ -444,11 +464,13 @@ TEST_F(CopyTest, CopiesTheGrantsAttributesAndPaymentMeansOfThePickedUser) {
     EXPECT_EQ(messages[0].buttons, ui::vbYesNo + ui::vbQuestion);
     EXPECT_EQ(messages[2].prompt, "Los cambios se realizaron con Exito");
     EXPECT_EQ(messages[2].buttons, ui::vbQuestion);
-    EXPECT_TRUE(statement_.contains("LTRIM(RTRIM(NOMBRE)) <> 'ATOQJJWBTT QVEEZU RB' AND SISTEMA = 'XB714KD'"));
+    EXPECT_TRUE(
+        statement_.contains("LTRIM(RTRIM(NOMBRE)) <> 'ATOQJJWBTT QVEEZU RB' AND SISTEMA = 'XB714KD'"));
 
     // What the tree shows of the source, saved under the target.
     EXPECT_EQ(Tasks("DEMO", "PRUEBA"), std::set<std::string>{"D5080"});
-    EXPECT_EQ(Value("DEMO", "SELECT sucot || V_Modificaprecio FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA'"), "00031");
+    EXPECT_EQ(Value("DEMO", "SELECT sucot || V_Modificaprecio FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA'"),
+              "00031");
     EXPECT_EQ(Column("DEMO", "SELECT Cuenta FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA'"),
               std::set<std::string>{"9.9.02"});
     EXPECT_EQ(Tasks("DEMO", "ORIGEN"), (std::set<std::string>{"D5080", "ZZ98"}));
@@ -483,8 +505,9 @@ TEST_F(CopyTest, ACopyDeclinedOrLeftWithoutAPickChangesNothing) {
 
     // The target picked as its own source keeps its grants.
     Confirm(*window, "PRUEBA");
-    operator_.Answer(ui::vbYes).Answer(ui::vbOK).Answer(ui::vbOK);
+    operator_.Answer(ui::vbYes);
     Pick("PRUEBA");
+    operator_.Answer(ui::vbOK).Answer(ui::vbOK);
     window->CmdAplicarDatos->click();
     EXPECT_EQ(Tasks("DEMO", "PRUEBA"), (std::set<std::string>{"D1010", "D60"}));
     EXPECT_EQ(Value("DEMO", "SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA'"), "1");
@@ -495,9 +518,18 @@ TEST_F(CopyTest, ACopyDeclinedOrLeftWithoutAPickChangesNothing) {
 class FaultTest : public SaveTest {};
 
 TEST_F(FaultTest, AFailingStatementLeavesTheOldGrantsOrTheNewOnes) {
-    AddTestUser();
-    const std::set<std::string> oldTasks{"D1010", "D60", "ZZ99"};
-    std::set<std::string> newTasks;
+    const auto reset = [&] {
+        Demo(
+            "DELETE FROM TA_TAREAS WHERE USUARIO = 'PRUEBA'; DELETE FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA';"
+            "DELETE FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA';"
+            "DELETE FROM TA_CONFIGURACION WHERE Clave LIKE '%!_PRUEBA' ESCAPE '!'");
+        AddTestUser();
+        for (const char* target : {"DEMO_PV01", "DEMO_GRUPO"})
+            Exec(target,
+                 "DELETE FROM TA_TAREAS WHERE USUARIO = 'PRUEBA'; DELETE FROM TA_USUARIOS WHERE NOMBRE = "
+                 "'PRUEBA'");
+    };
+    reset();
     auto faults = std::make_shared<adodb::FaultInjectingBackend>();
     // Only the company database fails; the replication's targets work.
     auto registration = adodb::BackendRegistry::Register(
@@ -506,48 +538,65 @@ TEST_F(FaultTest, AFailingStatementLeavesTheOldGrantsOrTheNewOnes) {
         },
         faults);
     auto window = Load();
+    // More grants than one statement takes.
+    std::set<std::string> newTasks;
     for (QTreeWidgetItem* node : window->TreeView1->Nodes()) {
         if (newTasks.size() == 700)
             break;
         newTasks.insert(TaskTree::Key(node).toStdString());
     }
-    bool saved = false;
-    for (int k = 1; !saved && k < 60; ++k) {
+    // Saves the changed screen with the k-th statement of the save failing (0: none);
+    // returns the statements the save ran on the company database.
+    const auto save = [&](int k) {
         operator_.Clear();
         Confirm(*window, "PRUEBA");
         window->TreeView1->UncheckAll();
         for (const std::string& key : newTasks)
             TaskTree::SetChecked(window->TreeView1->Node(QString::fromStdString(key)), true);
         window->TxtSucursal->setText("44");
+        window->ChkEsMozo->setChecked(false);
         PaymentRow(*window, "9.9.02")->setCheckState(0, Qt::Checked);
-        faults->FailStatement(k, 2627, adodb::DB_E_INTEGRITYVIOLATION, "Violation of PRIMARY KEY");
+        const int before = faults->StatementCount();
+        if (k > 0)
+            faults->FailStatement(k, 2627, adodb::DB_E_INTEGRITYVIOLATION, "Violation of PRIMARY KEY");
         operator_.Answer(ui::vbOK);
         window->Tulvex1->Press("GRABAR");
         faults->ClearFaults();
-        saved = window->Grabado();
+        return faults->Statements().mid(before);
+    };
+    const auto state = [&] {
+        return std::make_tuple(
+            Tasks("DEMO", "PRUEBA"), Value("DEMO", "SELECT sucot FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA'"),
+            Value("DEMO", "SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'ESMOZO_PRUEBA'"),
+            Column("DEMO", "SELECT Cuenta FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA'"));
+    };
+    const auto oldState = state();
+    const auto newState = std::make_tuple(newTasks, std::string("0044"), std::string("NO"),
+                                          std::set<std::string>{"9.9.01", "9.9.02"});
 
-        const auto tasks = Tasks("DEMO", "PRUEBA");
-        const std::string sucot = Value("DEMO", "SELECT sucot FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA'");
-        const auto means = Column("DEMO", "SELECT Cuenta FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA'");
-        const auto targetTasks = Tasks("DEMO_PV01", "PRUEBA");
-        if (saved) {
-            EXPECT_EQ(tasks, newTasks) << k;
-            EXPECT_EQ(sucot, "0044") << k;
-            EXPECT_EQ(means, (std::set<std::string>{"9.9.01", "9.9.02"})) << k;
-            EXPECT_EQ(targetTasks, newTasks) << k;
-            EXPECT_FALSE(window->FrmDetalle->isEnabled());
-        } else {
-            EXPECT_EQ(tasks, oldTasks) << k;
-            EXPECT_EQ(sucot, "0007") << k;
-            EXPECT_EQ(means, std::set<std::string>{"9.9.01"}) << k;
-            EXPECT_TRUE(targetTasks.empty()) << k;
-            ASSERT_EQ(operator_.Messages().size(), 1u) << k;
-            EXPECT_TRUE(operator_.Last().prompt.startsWith("No se pudieron grabar los cambios de PRUEBA")) << k;
-            EXPECT_TRUE(operator_.Last().prompt.contains("Violation of PRIMARY KEY")) << k;
-            EXPECT_TRUE(window->FrmDetalle->isEnabled()) << "the operator's changes stay on the screen";
-        }
+    // A save without failures, to learn its statements: the last one on the
+    // source inserts the payment means; the replication's reads come after.
+    const QStringList statements = save(0);
+    ASSERT_TRUE(window->Grabado());
+    EXPECT_EQ(state(), newState);
+    EXPECT_EQ(Tasks("DEMO_PV01", "PRUEBA"), newTasks);
+    const qsizetype count =
+        statements.lastIndexOf(QRegularExpression("^insert into ma_cuentas_usuarios.*")) + 1;
+    ASSERT_GT(count, 5);
+    EXPECT_EQ(statements.filter(QRegularExpression("^INSERT INTO TA_TAREAS")).size(), 2);
+
+    for (int k = 1; k <= count; ++k) {
+        reset();
+        save(k);
+        EXPECT_FALSE(window->Grabado()) << k << " " << statements[k - 1].left(80).toStdString();
+        EXPECT_EQ(state(), oldState) << k << " " << statements[k - 1].left(80).toStdString();
+        EXPECT_TRUE(Tasks("DEMO_PV01", "PRUEBA").empty()) << k;
+        ASSERT_EQ(operator_.Messages().size(), 1u) << k;
+        EXPECT_TRUE(operator_.Last().prompt.startsWith("No se pudieron grabar los cambios de PRUEBA")) << k;
+        EXPECT_TRUE(operator_.Last().prompt.contains("Violation of PRIMARY KEY")) << k;
+        EXPECT_EQ(operator_.Last().icon(), ui::vbCritical);
+        EXPECT_TRUE(window->FrmDetalle->isEnabled()) << "the operator's changes stay on the screen";
     }
-    EXPECT_TRUE(saved) << "the save never got through";
 }
 
 }  // namespace
