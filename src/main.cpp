@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         if (parameterString.trimmed().isEmpty()) parameterString = vandria::demo::DemoParameterString();
     }
 
-    const int code = vandria::authorization::RunMainWindow(parameterString, line.screenshot);
+    const int code = vandria::authorization::RunMainWindow(parameterString, line.screenshot, line.cambiarPassword);
     vandria::ui::SetBanner(nullptr);
     vandria::data::SetAccessDialogHandler(nullptr);
     vandria::ui::SetOperator(nullptr);

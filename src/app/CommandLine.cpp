@@ -4,7 +4,9 @@ namespace vandria::app {
 
 namespace {
 
-bool IsFlag(const QString& argument) { return argument.startsWith(QStringLiteral("--")) || argument == QStringLiteral("-h"); }
+bool IsFlag(const QString& argument) {
+    return argument.startsWith(QStringLiteral("--")) || argument == QStringLiteral("-h");
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ ParseResult ParseCommandLine(const QStringList& arguments) {
                 into = *inlineValue;
                 return true;
             }
-            if (i + 1 >= arguments.size()) return false;
+            if (i + 1 >= arguments.size())
+                return false;
             into = arguments[++i];
             return true;
         };
@@ -42,13 +45,17 @@ ParseResult ParseCommandLine(const QStringList& arguments) {
             line.demo = true;
         } else if (name == QStringLiteral("--create-demo") && noValue()) {
             line.createDemo = true;
+        } else if (name == QStringLiteral("--cambiar-password") && noValue()) {
+            line.cambiarPassword = true;
         } else if (name == QStringLiteral("--data")) {
             if (!takeValue(line.dataFolder) || line.dataFolder.trimmed().isEmpty())
                 return {std::nullopt, QStringLiteral("--data needs a folder")};
         } else if (name == QStringLiteral("--demo-size")) {
-            if (!takeValue(line.demoSize)) return {std::nullopt, QStringLiteral("--demo-size needs normal or large")};
+            if (!takeValue(line.demoSize))
+                return {std::nullopt, QStringLiteral("--demo-size needs normal or large")};
             if (line.demoSize != QStringLiteral("normal") && line.demoSize != QStringLiteral("large"))
-                return {std::nullopt, QStringLiteral("unknown demo size '%1' (normal or large)").arg(line.demoSize)};
+                return {std::nullopt,
+                        QStringLiteral("unknown demo size '%1' (normal or large)").arg(line.demoSize)};
         } else if (name == QStringLiteral("--screenshot")) {
             if (!takeValue(line.screenshot) || line.screenshot.trimmed().isEmpty())
                 return {std::nullopt, QStringLiteral("--screenshot needs a file name")};
@@ -81,6 +88,9 @@ QString UsageText() {
         "  --create-demo         create the demo company in the program folder, print where, and exit\n"
         "  --demo-size SIZE      normal (default) or large (the benchmark company)\n"
         "  --screenshot FILE     after the main window has loaded, save it as a PNG and exit\n"
+        "  --cambiar-password    after the login, open the password-change dialog for the logged-in\n"
+        "                        user (who needs a row of TA_USUARIOS whose SISTEMA is this\n"
+        "                        executable's name); accepting it restarts the program\n"
         "  --version             print the version and exit\n"
         "  -h, --help            print this help and exit\n");
 }

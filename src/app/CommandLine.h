@@ -12,13 +12,14 @@ namespace vandria::app {
 // into several words they are joined again with single blanks.
 struct CommandLine {
     QString parameterString;
-    QString dataFolder;          // --data DIR
-    bool help = false;           // --help, -h
-    bool version = false;        // --version
-    bool demo = false;           // --demo
-    bool createDemo = false;     // --create-demo
+    QString dataFolder;                           // --data DIR
+    bool help = false;                            // --help, -h
+    bool version = false;                         // --version
+    bool demo = false;                            // --demo
+    bool createDemo = false;                      // --create-demo
     QString demoSize = QStringLiteral("normal");  // --demo-size normal|large
-    QString screenshot;          // --screenshot FILE
+    QString screenshot;                           // --screenshot FILE
+    bool cambiarPassword = false;                 // --cambiar-password
 };
 
 struct ParseResult {

@@ -59,14 +59,13 @@ FrmVandriaTareas::FrmVandriaTareas(QWidget* parent) : QWidget(parent) {
     CreaControles();
     LoadMenuIcons(*ImgLstTree);
 
-    // The copy of another user's grants, the select-all buttons and the group
-    // screen are not offered by this program yet, nor is saving.
-    sinAccion_ = {CmdAplicarDatos, CmdMarcarTodos, CmdDesmarcarTodo, CmdTodos, CmdNinguno, cmdGrupos};
+    // The group screen is not offered by this program yet.
+    sinAccion_ = {cmdGrupos};
     for (QWidget* boton : sinAccion_)
         boton->setEnabled(false);
-    Tulvex1->SetButtonOffered(QString::fromLatin1(ui::CommandBar::kGrabar), false);
 
     ConectaEventos();
+    txtfields_Change(0);
     instance_ = this;
 }
 
@@ -89,6 +88,21 @@ void FrmVandriaTareas::ConectaEventos() {
     for (QWidget* caja : {static_cast<QWidget*>(TxtVendedor), static_cast<QWidget*>(TxtSucursal),
                           static_cast<QWidget*>(TxtLetra)})
         caja->installEventFilter(this);
+    connect(TreeView1, &TaskTree::NodeChecked, this, [this](QTreeWidgetItem* nodo) {
+        Evento(QStringLiteral("TreeView1_NodeCheck"), [&] { TreeView1_NodeCheck(nodo); });
+    });
+    const std::array<std::pair<QPushButton*, void (FrmVandriaTareas::*)()>, 5> botones = {{
+        {CmdMarcarTodos, &FrmVandriaTareas::CmdMarcarTodos_Click},
+        {CmdDesmarcarTodo, &FrmVandriaTareas::CmdDesmarcarTodo_Click},
+        {CmdTodos, &FrmVandriaTareas::CmdTodos_Click},
+        {CmdNinguno, &FrmVandriaTareas::CmdNinguno_Click},
+        {CmdAplicarDatos, &FrmVandriaTareas::CmdAplicarDatos_Click},
+    }};
+    for (const auto& [boton, manejador] : botones) {
+        connect(boton, &QPushButton::clicked, this, [this, boton, manejador] {
+            Evento(boton->objectName() + "_Click", [this, manejador] { (this->*manejador)(); });
+        });
+    }
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(chkProvBlockCondCpra, &QCheckBox::toggled, this, [this] { chkProvBlockCondCpra_Click(); });
     connect(chkProvSoloCondCpra, &QCheckBox::toggled, this, [this] { chkProvSoloCondCpra_Click(); });
@@ -148,6 +162,8 @@ void FrmVandriaTareas::Inicializa() {
     Tulvex1->SetHeldButtons(0);
     SinUsuario = false;
     DetalleOn(false);
+    // The screen shows no user's data any more: nothing to save until the next load.
+    usuarioCargado_.clear();
 
     TreeView1->UncheckAll();
     for (QCheckBox* check : {ChkModificaPrecios, chkModificaListaPrecios, chkModificaCostos, ChkCantNegativo,
@@ -253,6 +269,12 @@ void FrmVandriaTareas::Tulvex1_ButtonClick(const QString& Key) {
         Form_Unload();
     } else if (key == QLatin1String(ui::CommandBar::kConsultar)) {
         paso([this] { ConsultarCodigo(); });
+    } else if (key == QLatin1String(ui::CommandBar::kGrabar)) {
+        paso([this] { Actualizar_Datos(); });
+        // A save refused or rolled back keeps the screen, so the operator can put it right.
+        if (!SinUsuario && grabado_)
+            paso([this] { Inicializa(); });
+        paso([this] { txtfields[0]->setFocus(); });
     } else if (key == QLatin1String(ui::CommandBar::kPlanilla)) {
         paso([] {
             suite::Reporte::Instance().Print(

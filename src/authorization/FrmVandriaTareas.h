@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vandria::ui {
 class CommandBar;
@@ -87,6 +88,20 @@ public:
     // Checks the first task whose key is `Tag` (trimmed, any letter case).
     void Marcar_Menu(const QString& Tag);
 
+    // Saves what the screen shows for the user loaded into it: the user's tasks,
+    // attributes, per-user switches and payment means (a group's tasks and
+    // attributes also go to its members, as the group's options say), all in one
+    // transaction, and hands every change to the company-group replication once
+    // the transaction is committed. Sets SinUsuario when the user box is empty. A
+    // name in the box other than the one loaded is refused, and a failing
+    // statement rolls everything back; both are told to the operator and leave
+    // the database as it was.
+    void Actualizar_Datos();
+    // The name of the user whose data the screen shows; empty when none is.
+    const QString& UsuarioCargado() const { return usuarioCargado_; }
+    // Whether the last Actualizar_Datos wrote and committed its changes.
+    bool Grabado() const { return grabado_; }
+
     // Event handlers, as the window's events run them.
     void Tulvex1_ButtonClick(const QString& Key);
     void txtfields_Change(int Index);
@@ -103,6 +118,16 @@ public:
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
+    void CmdMarcarTodos_Click();
+    void CmdDesmarcarTodo_Click();
+    void CmdTodos_Click();
+    void CmdNinguno_Click();
+    // Gives the user on the screen the grants, attributes and payment means of
+    // another user picked in a lookup.
+    void CmdAplicarDatos_Click();
+    // The operator checked or unchecked a task: the parent follows a check, the
+    // children follow either (one level each way).
+    void TreeView1_NodeCheck(QTreeWidgetItem* Node);
 
     // Controls above the tabs and at the foot.
     ui::CommandBar* Tulvex1 = nullptr;
@@ -221,6 +246,14 @@ private:
     // The txtfields element bound to a data field; throws when none is.
     QLineEdit* CajaDelCampo(const QString& campo) const;
 
+    // The writes of a save, inside the transaction the caller holds; throws on the
+    // first failing statement.
+    void GrabaUsuario(const QString& usuario);
+    void GrabaMiembros(const QString& grupo);
+    void GrabaMediosDePago();
+    // Checks the tasks of the tree for the copy of another user's grants.
+    void CopiaPermisos(const QString& destino, const QString& origen);
+
     // Enables a control, unless its action is not part of this program yet.
     void Habilita(QWidget* control, bool habilitado);
     // Runs an event handler; a database failure is reported to the operator
@@ -230,6 +263,12 @@ private:
     // Buttons present on the screen whose action this program does not offer yet:
     // they stay disabled whatever the screen's rules say.
     std::vector<QWidget*> sinAccion_;
+
+    // The user whose data the screen shows (set by the load, cleared by the reset).
+    QString usuarioCargado_;
+    bool grabado_ = false;
+    // Set while the copy of another user's grants runs its save inside its own transaction.
+    bool enCopia_ = false;
 
     static FrmVandriaTareas* instance_;
 };

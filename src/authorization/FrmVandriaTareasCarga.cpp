@@ -145,6 +145,7 @@ void FrmVandriaTareas::Asignar_Datos() {
     const QString usuario = txtfields[0]->text().trimmed();
     const QString usuarioSql = startup::SqlText(usuario);
     PasosDeCarga paso;
+    usuarioCargado_ = usuario;
 
     // The user's tasks, checked in the tree; tasks with no node are ignored.
     paso([&] {

@@ -1,6 +1,8 @@
 #include "authorization/RunMainWindow.h"
 
+#include "authorization/FrmCambiaPassword.h"
 #include "authorization/FrmVandriaTareas.h"
+#include "platform/ui/Operator.h"
 #include "startup/Parametros.h"
 
 #include <QApplication>
@@ -11,7 +13,7 @@
 
 namespace vandria::authorization {
 
-int RunMainWindow(const QString& parameterString, const QString& screenshotPath) {
+int RunMainWindow(const QString& parameterString, const QString& screenshotPath, bool cambiarPassword) {
     // The start routine reads the parameter string as the command line; the
     // program's own flags are not part of it.
     startup::SetProcessCommandLine(parameterString);
@@ -26,6 +28,13 @@ int RunMainWindow(const QString& parameterString, const QString& screenshotPath)
         if (!guardada)
             std::fprintf(stderr, "vandria: cannot write %s\n", qPrintable(screenshotPath));
         return guardada ? 0 : 1;
+    }
+    if (cambiarPassword) {
+        // Accepting the dialog restarts the program and ends this one; cancelling
+        // leaves the main window as it is.
+        FrmCambiaPassword dialogo(ventana.get());
+        dialogo.Form_Load();
+        ui::CurrentOperator().ShowModal(dialogo);
     }
     // The window ends the program when it closes; it lives until then.
     ventana.release();

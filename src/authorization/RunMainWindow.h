@@ -10,7 +10,10 @@ namespace vandria::authorization {
 // runs until the window closes the program. With a `screenshotPath`, the window
 // is instead rendered once after its load into that PNG file and the function
 // returns: 0 when the file was written, 1 when it could not be. A start that
-// cannot connect or log in ends the program from inside the load.
-int RunMainWindow(const QString& parameterString, const QString& screenshotPath = {});
+// cannot connect or log in ends the program from inside the load. With
+// `cambiarPassword`, the password-change dialog opens for the logged-in user
+// once the window is shown (not with a screenshot).
+int RunMainWindow(const QString& parameterString, const QString& screenshotPath = {},
+                  bool cambiarPassword = false);
 
 }  // namespace vandria::authorization

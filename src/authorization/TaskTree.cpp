@@ -3,12 +3,15 @@
 #include "authorization/ImageList.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 namespace vandria::authorization {
 
 namespace {
 
-enum Role : int { kKeyRole = Qt::UserRole + 1, kTagRole, kImageRole };
+// kShownCheckRole remembers the state the program last knew, so that a change
+// of icon or text is not taken for the operator's check.
+enum Role : int { kKeyRole = Qt::UserRole + 1, kTagRole, kImageRole, kShownCheckRole };
 
 }  // namespace
 
@@ -20,6 +23,8 @@ TaskTree::TaskTree(QWidget* parent) : QTreeWidget(parent) {
     setUniformRowHeights(true);
     setAnimated(false);
     header()->setStretchLastSection(true);
+    connect(this, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* node, int column) { OnItemChanged(node, column); });
 }
 
 TaskTree::~TaskTree() = default;
@@ -35,6 +40,7 @@ QTreeWidgetItem* TaskTree::MakeNode(const QString& key, const QString& text, int
     node->setData(0, kImageRole, image);
     node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     node->setCheckState(0, Qt::Unchecked);
+    node->setData(0, kShownCheckRole, false);
     return node;
 }
 
@@ -119,13 +125,45 @@ bool TaskTree::Checked(const QTreeWidgetItem* node) {
 }
 
 void TaskTree::SetChecked(QTreeWidgetItem* node, bool checked) {
+    if (auto* tree = qobject_cast<TaskTree*>(node->treeWidget())) {
+        tree->SetCheckedQuietly(node, checked);
+        tree->viewport()->update();
+        return;
+    }
     node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    node->setData(0, kShownCheckRole, checked);
+}
+
+void TaskTree::SetCheckedQuietly(QTreeWidgetItem* node, bool checked) {
+    const QSignalBlocker hold(model());
+    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
+    if (node->checkState(0) != state)
+        node->setCheckState(0, state);
+    if (node->data(0, kShownCheckRole).toBool() != checked)
+        node->setData(0, kShownCheckRole, checked);
 }
 
 void TaskTree::UncheckAll() {
+    SetAllChecked(false);
+}
+
+void TaskTree::SetAllChecked(bool checked) {
     for (QTreeWidgetItem* node : nodes_)
-        if (node->checkState(0) != Qt::Unchecked)
-            node->setCheckState(0, Qt::Unchecked);
+        SetCheckedQuietly(node, checked);
+    viewport()->update();
+}
+
+void TaskTree::OnItemChanged(QTreeWidgetItem* node, int column) {
+    if (column != 0)
+        return;
+    const bool checked = Checked(node);
+    if (node->data(0, kShownCheckRole).toBool() == checked)
+        return;
+    {
+        const QSignalBlocker hold(model());
+        node->setData(0, kShownCheckRole, checked);
+    }
+    emit NodeChecked(node);
 }
 
 QStringList TaskTree::CheckedKeys() const {

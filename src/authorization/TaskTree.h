@@ -50,10 +50,14 @@ public:
     static void SetTag(QTreeWidgetItem* node, const QString& tag);
     static int Image(const QTreeWidgetItem* node);
     static bool Checked(const QTreeWidgetItem* node);
+    // Sets a node's check state from the program: NodeChecked is not raised, and
+    // the tree is repainted once when control returns to the event loop.
     static void SetChecked(QTreeWidgetItem* node, bool checked);
 
     // Unchecks every node.
     void UncheckAll();
+    // Checks or unchecks every node, in node order, with one repaint.
+    void SetAllChecked(bool checked);
     // The keys of the checked nodes, in node order.
     QStringList CheckedKeys() const;
 
@@ -62,7 +66,16 @@ public:
     void SetImageList(ImageList* images);
     ImageList* GetImageList() const;
 
+signals:
+    // The operator checked or unchecked a node (changes made by the program
+    // through SetChecked, UncheckAll or SetAllChecked do not raise it).
+    void NodeChecked(QTreeWidgetItem* node);
+
 private:
+    // The model's signals are held while the program changes check states: one
+    // signal per node costs far more than repainting the tree once.
+    void SetCheckedQuietly(QTreeWidgetItem* node, bool checked);
+    void OnItemChanged(QTreeWidgetItem* node, int column);
     QTreeWidgetItem* MakeNode(const QString& key, const QString& text, int image);
     // Indexes a new node by its key (and its case-folded key) and shows its image.
     void Register(const QString& key, QTreeWidgetItem* node);

@@ -36,9 +36,9 @@ QString VerificaCampos(const QString& Tabla, data::DB_Dll& Destino, const QStrin
 // ---- The copy of a change -------------------------------------------------------
 
 // Actions of ActualizaGEmpresas.
-inline constexpr int32_t kAccionInsertar = 1;   // rows were inserted
-inline constexpr int32_t kAccionActualizar = 2; // a row was updated
-inline constexpr int32_t kAccionBorrar = 3;     // rows were deleted
+inline constexpr int32_t kAccionInsertar = 1;    // rows were inserted
+inline constexpr int32_t kAccionActualizar = 2;  // a row was updated
+inline constexpr int32_t kAccionBorrar = 3;      // rows were deleted
 
 // Repeats a change of `Tabla` ("@ADMIN_" removed, also in the caller's
 // variable) in the point-of-sale and company-group databases: actions 1 and 2
@@ -76,8 +76,9 @@ public:
     LoteReplicacion(const LoteReplicacion&) = delete;
     LoteReplicacion& operator=(const LoteReplicacion&) = delete;
 
-    // Runs the recorded changes on every target (see above). Does nothing for an
-    // inner batch or when nothing was recorded.
+    // Runs the recorded changes on every target (see above) and closes the batch:
+    // later calls replicate at once. Does nothing for an inner batch or when
+    // nothing was recorded.
     void Aplicar();
 
 private:
@@ -102,5 +103,9 @@ void ConectaEmpresaGrupo(const QString& S, const QString& D);
 // The target and probe data-access objects (program-wide, created on first use).
 data::DB_Dll& Destino();
 data::DB_Dll& Sondeo();
+
+// Drops the target and probe objects (their connections close); the next use
+// creates fresh ones. For the end of a session.
+void LiberaConexiones();
 
 }  // namespace vandria::replication

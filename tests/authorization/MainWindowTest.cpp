@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, CommandBarFollowsTheScreenState) {
         EXPECT_EQ(bar.CanPress("CERRAR"), state.cerrar) << state.editing;
         EXPECT_EQ(bar.SaveEnabled(), state.editing);
         EXPECT_EQ(bar.EditingMark(), state.editing);
-        EXPECT_FALSE(bar.CanPress("GRABAR"));  // saving is not offered yet
+        EXPECT_EQ(bar.CanPress("GRABAR"), state.editing);
         EXPECT_EQ(window.FrmDetalle->isEnabled(), state.editing);
     }
 }
