@@ -210,6 +210,24 @@ TEST_F(ActualizaGEmpresasTest, UnreachablePointOfSaleIsToldAndMarkedWhileOthersA
     EXPECT_EQ(Grants(kGroup, kUser).size(), 7);
 }
 
+TEST_F(ActualizaGEmpresasTest, UnreachableGroupDatabaseIsSkippedAfterItsPrompt) {
+    GiveOldGrantsEverywhere(2);
+    CreateUser(kSource, kUser, 5);
+    SetSetting("GRP_BASE", "DEMO_GRUPO_VIEJO");
+    // The connection prompt, once for the whole save, offers to try other parameters; the operator declines.
+    operator_.Answer(ui::vbNo);
+
+    LoteReplicacion lote;
+    ReplicateGrantsSave(kUser);
+    lote.Aplicar();
+
+    EXPECT_EQ(Grants(kPos1, kUser).size(), 5);
+    EXPECT_EQ(Grants(kGroup, kUser).size(), 2);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].buttonSet(), ui::vbYesNo);
+    EXPECT_FALSE(QFileInfo::exists(DatabaseFile("DEMO_GRUPO_VIEJO")));
+}
+
 TEST_F(ActualizaGEmpresasTest, ProbeRefusesThePortOfAnotherEngine) {
     QString servidor = QStringLiteral("VANDRIA");
     QString base = kPos1;
