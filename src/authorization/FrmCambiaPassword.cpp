@@ -114,10 +114,24 @@ QLineEdit* FrmCambiaPassword::Caja(const QString& campo) const {
     return txtfields[indice];
 }
 
+namespace {
+
+// The name the suite's tables know this program by. The suite's users are
+// registered for XB714KD, the name of this program among the suite's own; on
+// this workstation its executable is called vandria.
+QString SistemaDelPrograma() {
+    const QString ejecutable = shell::ExecutableName();
+    if (ejecutable.compare(QLatin1String("vandria"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("XB714KD");
+    return ejecutable;
+}
+
+}  // namespace
+
 void FrmCambiaPassword::CmdAceptar_Click() {
     data::DB_Dll& db = data::SharedDB();
     auto& util = suite::Utilidades::Instance();
-    const QString programa = shell::ExecutableName();
+    const QString programa = SistemaDelPrograma();
     const QString usuario = data::gUsuarioLogeado;
 
     adodb::Recordset rs;
@@ -154,7 +168,7 @@ void FrmCambiaPassword::CmdAceptar_Click() {
                ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
     QString parametro;
     int32_t proceso = 0;
-    startup::MenuExes("shell:" + programa, parametro, proceso);
+    startup::MenuExes("shell:" + shell::ExecutableName(), parametro, proceso);
     startup::FinalizaSistema();
     ui::EndProgram(0);
 }

@@ -10,6 +10,7 @@
 #include "suite/Utilidades.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace vandria::startup {
 
@@ -38,7 +39,16 @@ void MenuExes(const QString& Programa, QString& ParametroAdicional, int32_t& IdP
     const QString parametros = ParametrosProgramaHermano(ParametroAdicional);
 
     auto& util = suite::Utilidades::Instance();
-    const QString folder = util.WithBackslash(shell::ProgramFolder());
+    // The suite keeps its programs in the program folder; an installed one lives
+    // beside this executable instead, while the program folder holds only the
+    // workstation's files.
+    QString folder = util.WithBackslash(shell::ProgramFolder());
+    const QString nombre = Programa.contains(QLatin1String("SHELL"), Qt::CaseInsensitive)
+                               ? Programa.mid(kShellPrefix)
+                               : Programa;
+    const QString junto = util.WithBackslash(shell::ExecutableFolder());
+    if (!QFileInfo::exists(folder + nombre) && QFileInfo::exists(junto + nombre))
+        folder = junto;
     QString programa;
     if (Programa.contains(QLatin1Char('\\')) || Programa.contains(QLatin1Char('/'))) {
         programa = util.LocalPath(Programa.mid(kShellPrefix));

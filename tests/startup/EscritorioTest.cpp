@@ -1,5 +1,6 @@
 #include "data/DB_Dll.h"
 #include "data/Session.h"
+#include "platform/shell/ProgramFolder.h"
 #include "platform/shell/RecordingProcessStarter.h"
 #include "startup/CompanyFixture.h"
 #include "startup/Escritorio.h"
@@ -24,6 +25,24 @@ protected:
     }
     shell::RecordingProcessStarter starter_;
 };
+
+TEST_F(EscritorioTest, AProgramMissingFromTheProgramFolderIsStartedFromBesideThisOne) {
+    // As an installed Vandria restarts itself: the program folder holds only the
+    // workstation's files, the executable lives in its own folder.
+    QString adicional;
+    int32_t id = 0;
+    MenuExes("shell:" + shell::ExecutableName(), adicional, id);
+    ASSERT_EQ(starter_.Requests().size(), 1u);
+    EXPECT_EQ(starter_.Requests().front().program, shell::ExecutableFolder() + "/" + shell::ExecutableName());
+
+    // A program in the program folder is still taken from there.
+    QFile own(folder_.File(shell::ExecutableName()));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    MenuExes("shell:" + shell::ExecutableName(), adicional, id);
+    ASSERT_EQ(starter_.Requests().size(), 2u);
+    EXPECT_EQ(starter_.Requests().back().program, folder_.File(shell::ExecutableName()));
+}
 
 TEST_F(EscritorioTest, SiblingProgramGetsTheParameterStringOfTheSession) {
     QString adicional = QStringLiteral("0001 CLIENTES");

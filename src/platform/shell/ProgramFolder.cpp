@@ -8,6 +8,12 @@
 
 namespace vandria::shell {
 
+QString ExecutableFolder() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+}
+
 namespace {
 
 QString& ProgramOverride() {
@@ -24,12 +30,6 @@ QString Clean(const QString& folder) {
     QString path = QDir::cleanPath(QDir(folder).absolutePath());
     QDir().mkpath(path);
     return path;
-}
-
-QString ExecutableFolder() {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
 
 // The shared steps of both resolutions; `xdgFallback` is the user folder used last.

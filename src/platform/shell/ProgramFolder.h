@@ -16,6 +16,10 @@ QString ProgramFolder();
 // program folder, else the user's config folder ($XDG_CONFIG_HOME/vandria).
 QString ConfigFolder();
 
+// The folder of the running executable, where the suite's sibling programs are
+// installed beside it.
+QString ExecutableFolder();
+
 // Whether a folder is one that packages install programs into (/usr/bin and kin):
 // an installed program keeps its files in the user's folders, even as root.
 bool IsSystemProgramFolder(const QString& folder);
