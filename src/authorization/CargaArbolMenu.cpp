@@ -14,6 +14,7 @@
 #include "suite/Utilidades.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <array>
 
@@ -141,6 +142,22 @@ void CargaArbolMenu(TaskTree& Arbol, ImageList& Imagenes, const QString& Sistema
     auto& util = suite::Utilidades::Instance();
     const bool updates = Arbol.updatesEnabled();
     Arbol.setUpdatesEnabled(false);
+    const bool arbolVacio = Arbol.NodeCount() == 0;
+    std::vector<QTreeWidgetItem*> nuevos;
+    Arbol.BeginBuild();
+
+    // Each picture's number by its name, looked up once per name instead of
+    // once per row.
+    QHash<QString, int> imagenes;
+    const auto indiceImagen = [&](const QString& nombre) {
+        const QString buscado = nombre.trimmed().toUpper();
+        const auto encontrada = imagenes.constFind(buscado);
+        if (encontrada != imagenes.cend())
+            return encontrada.value();
+        const int indice = IndiceImagen(Imagenes, buscado);
+        imagenes.insert(buscado, indice);
+        return indice;
+    };
 
     // A database failure is put to the operator: Reintentar reads the row again,
     // Ignorar skips it, anything else stops building with what is there.
@@ -160,7 +177,7 @@ void CargaArbolMenu(TaskTree& Arbol, ImageList& Imagenes, const QString& Sistema
                 const QString clave = util.FieldToText(rs["Clave"].Value());
                 const QString titulo = util.FieldToText(rs["Titulo"].Value());
                 const QString nombre = util.FieldToText(rs["nombre"].Value());
-                const int imagen = IndiceImagen(Imagenes, util.FieldToText(rs["Imagen"].Value()));
+                const int imagen = indiceImagen(util.FieldToText(rs["Imagen"].Value()));
                 const QString proceso = util.FieldToText(rs["Proceso"].Value());
 
                 for (;;) {
@@ -172,7 +189,7 @@ void CargaArbolMenu(TaskTree& Arbol, ImageList& Imagenes, const QString& Sistema
                         nodo = Arbol.AddChild(titulo, clave, nombre, imagen, &resultado);
                     if (nodo) {
                         TaskTree::SetTag(nodo, proceso);
-                        nodo->setExpanded(Expandir);
+                        nuevos.push_back(nodo);
                     }
                     // A row whose parent is not in the tree (a switched-off
                     // module's branch, or a child listed before its parent) is
@@ -203,6 +220,15 @@ void CargaArbolMenu(TaskTree& Arbol, ImageList& Imagenes, const QString& Sistema
             QCoreApplication::processEvents();
     }
     data::SharedDB().CierraRecordset(rs);
+    Arbol.EndBuild();
+    // Nodes can only be opened once they are in the view. A first build opens
+    // the whole tree at once, which the view does far faster than node by node.
+    if (Expandir && arbolVacio) {
+        Arbol.expandAll();
+    } else {
+        for (QTreeWidgetItem* nodo : nuevos)
+            nodo->setExpanded(Expandir);
+    }
     Arbol.setUpdatesEnabled(updates);
 }
 

@@ -52,7 +52,10 @@ QTreeWidgetItem* TaskTree::AddTopLevel(const QString& key, const QString& text, 
         return nullptr;
     }
     QTreeWidgetItem* node = MakeNode(key, text, image);
-    addTopLevelItem(node);
+    if (building_)
+        pendingTopLevel_.append(node);
+    else
+        addTopLevelItem(node);
     Register(key, node);
     if (result)
         *result = AddResult::Added;
@@ -78,6 +81,18 @@ QTreeWidgetItem* TaskTree::AddChild(const QString& parentKey, const QString& key
     if (result)
         *result = AddResult::Added;
     return node;
+}
+
+void TaskTree::BeginBuild() {
+    building_ = true;
+}
+
+void TaskTree::EndBuild() {
+    building_ = false;
+    if (pendingTopLevel_.isEmpty())
+        return;
+    addTopLevelItems(pendingTopLevel_);
+    pendingTopLevel_.clear();
 }
 
 void TaskTree::Register(const QString& key, QTreeWidgetItem* node) {

@@ -33,6 +33,12 @@ public:
     QTreeWidgetItem* AddChild(const QString& parentKey, const QString& key, const QString& text, int image,
                               AddResult* result = nullptr);
 
+    // While a build is open, new top-level nodes (with everything added under
+    // them) are held back and join the tree in one go when it ends: the view
+    // then learns of thousands of nodes at once instead of one by one.
+    void BeginBuild();
+    void EndBuild();
+
     // The node of a key exactly as written; nullptr when none.
     QTreeWidgetItem* Node(const QString& key) const;
     // The first node, in the order added, whose key equals `key` when both are
@@ -82,6 +88,8 @@ private:
     void ShowImage(QTreeWidgetItem* node) const;
     static QString FoldedKey(const QString& key);
 
+    bool building_ = false;
+    QList<QTreeWidgetItem*> pendingTopLevel_;
     std::vector<QTreeWidgetItem*> nodes_;
     QHash<QString, QTreeWidgetItem*> byKey_;
     QHash<QString, QTreeWidgetItem*> byFoldedKey_;
