@@ -601,3 +601,116 @@ TEST_F(FaultTest, AFailingStatementLeavesTheOldGrantsOrTheNewOnes) {
 
 }  // namespace
 }  // namespace vandria::test
+
+namespace vandria::test {
+namespace {
+
+// The replication's side of a save: a failing statement on a target leaves that
+// target with the user's old rows, whole; an unreachable point of sale is told
+// and marked while the others are served.
+class TargetTest : public SaveTest {
+protected:
+    // The user as the screen will save it, and the group database holding the
+    // user's old rows.
+    void Reset() {
+        Demo(
+            "DELETE FROM TA_TAREAS WHERE USUARIO = 'PRUEBA'; DELETE FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA';"
+            "DELETE FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA';"
+            "DELETE FROM TA_CONFIGURACION WHERE Clave LIKE '%!_PRUEBA' ESCAPE '!'");
+        AddTestUser();
+        Exec(
+            "DEMO_GRUPO",
+            "DELETE FROM TA_TAREAS WHERE USUARIO = 'PRUEBA'; DELETE FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA';"
+            "INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('PRUEBA', 'XB714KD', 'D60'), "
+            "('PRUEBA', 'XB714KD', 'D1010');"
+            "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, sucot) VALUES ('PRUEBA', 'XB714KD', '0007')");
+    }
+    std::tuple<std::set<std::string>, std::string> Group() {
+        return {Tasks("DEMO_GRUPO", "PRUEBA"),
+                Value("DEMO_GRUPO", "SELECT sucot FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA'")};
+    }
+    void Save(FrmVandriaTareas& window, const std::set<std::string>& tasks) {
+        Confirm(window, "PRUEBA");
+        window.TreeView1->UncheckAll();
+        for (const std::string& key : tasks)
+            TaskTree::SetChecked(window.TreeView1->Node(QString::fromStdString(key)), true);
+        window.TxtSucursal->setText("44");
+        window.Tulvex1->Press("GRABAR");
+    }
+};
+
+TEST_F(TargetTest, AFailingStatementOnTheGroupDatabaseLeavesItsOldRowsWhole) {
+    Reset();
+    auto faults = std::make_shared<adodb::FaultInjectingBackend>();
+    auto registration = adodb::BackendRegistry::Register(
+        [](const adodb::ConnectionText& text) {
+            return text.Database().trimmed().compare("DEMO_GRUPO", Qt::CaseInsensitive) == 0;
+        },
+        faults);
+    auto window = Load();
+    std::set<std::string> newTasks;
+    for (QTreeWidgetItem* node : window->TreeView1->Nodes()) {
+        if (newTasks.size() == 600)
+            break;
+        newTasks.insert(TaskTree::Key(node).toStdString());
+    }
+    const auto oldGroup = Group();
+    const auto newGroup = std::make_tuple(newTasks, std::string("0044"));
+
+    operator_.Answer(ui::vbOK);
+    const int before = faults->StatementCount();
+    Save(*window, newTasks);
+    const QStringList statements = faults->Statements().mid(before);
+    ASSERT_EQ(Group(), newGroup);
+    ASSERT_EQ(Tasks("DEMO_PV01", "PRUEBA"), newTasks);
+
+    int writes = 0;
+    for (int k = 1; k <= statements.size(); ++k) {
+        const QString statement = statements[k - 1].trimmed();
+        if (!QRegularExpression("^(INSERT|UPDATE|DELETE)", QRegularExpression::CaseInsensitiveOption)
+                 .match(statement)
+                 .hasMatch())
+            continue;
+        ++writes;
+        SCOPED_TRACE(statement.left(80).toStdString());
+        Reset();
+        operator_.Clear();
+        operator_.Answer(ui::vbOK).Answer(ui::vbOK);  // the save's message, the target's failure
+        faults->FailStatement(k, 2627, adodb::DB_E_INTEGRITYVIOLATION, "Violation of PRIMARY KEY");
+        Save(*window, newTasks);
+        faults->ClearFaults();
+        EXPECT_EQ(Group(), oldGroup);
+        // The source and the point of sale have the new rows all the same.
+        EXPECT_EQ(Tasks("DEMO", "PRUEBA"), newTasks);
+        EXPECT_EQ(Tasks("DEMO_PV01", "PRUEBA"), newTasks);
+        EXPECT_TRUE(operator_.AllAnswered());
+        const auto shown = operator_.Messages();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_TRUE(shown[0].prompt.contains("Violation of PRIMARY KEY")) << shown[0].prompt.toStdString();
+    }
+    EXPECT_GE(writes, 3);  // the delete, the inserts and the update of the user row
+}
+
+TEST_F(TargetTest, AnUnreachablePointOfSaleIsToldAndMarkedAndTheOthersAreServed) {
+    AddTestUser();
+    Demo(
+        "INSERT INTO V_TA_TPV (Codigo, Descripcion, Server, Dbname, Usuario, Password, OL_ExceptoTablas, "
+        "INTERNET, BAJA, CONECTADO) VALUES ('0009', 'Sucursal Cerrada', 'VANDRIA', 'DEMO_PV09', 'DEMO_PV09', "
+        "'DEMO_PV09', 0, 0, 0, 1)");
+    auto window = Load();
+    operator_.Answer(ui::vbOK).Answer(ui::vbOK);
+    Save(*window, {"D1010"});
+    const auto shown = operator_.Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    // The point of sale is told first; the save's own message closes it.
+    EXPECT_EQ(shown[0].prompt.toStdString(), "No se pudo conectar al Punto de ventas Sucursal Cerrada");
+    EXPECT_EQ(shown[0].title.toStdString(), "Aviso al operador");
+    EXPECT_EQ(Value("DEMO", "SELECT CONECTADO FROM V_TA_TPV WHERE Codigo = '0009'"), "0");
+    EXPECT_NE(Value("DEMO", "SELECT IFNULL(ULTIMA_DETECCION, '') FROM V_TA_TPV WHERE Codigo = '0009'"), "");
+    EXPECT_FALSE(QFile::exists(DatabaseFile("DEMO_PV09")));
+    EXPECT_EQ(Tasks("DEMO_PV01", "PRUEBA"), std::set<std::string>{"D1010"});
+    EXPECT_EQ(Tasks("DEMO_GRUPO", "PRUEBA"), std::set<std::string>{"D1010"});
+}
+
+}  // namespace
+}  // namespace vandria::test
