@@ -4,6 +4,7 @@
 #include "authorization/TaskTree.h"
 #include "data/DB_Dll.h"
 #include "data/Session.h"
+#include "data/SqlLiteral.h"
 #include "data/StepRunner.h"
 #include "platform/adodb/Recordset.h"
 #include "platform/ui/Operator.h"
@@ -103,7 +104,7 @@ bool FilaVisible(const QString& clave, const std::array<EstadoModulo, kModulos.s
 // "ORBA" row the program cannot work and ends.
 bool AbreMenu(adodb::Recordset& rs, const QString& sistema) {
     data::DB_Dll& db = data::SharedDB();
-    const QString consulta = "SELECT * FROM TA_MENU WHERE MENU = '" + startup::SqlText(sistema) +
+    const QString consulta = "SELECT * FROM TA_MENU WHERE MENU = '" + data::SqlText(sistema) +
                              "' AND (HABILITADO = 1) ORDER BY Orden ";
     for (int lectura = 1;; ++lectura) {
         // Rows of old installations carry no order: they sort by their key. A

@@ -6,6 +6,7 @@
 #include "authorization/TaskTree.h"
 #include "data/DB_Dll.h"
 #include "data/Session.h"
+#include "data/SqlLiteral.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/adodb/Enums.h"
 #include "platform/ui/Operator.h"
@@ -234,7 +235,7 @@ void FrmVandriaTareas::CargarUnidadesNegocio() {
 }
 
 void FrmVandriaTareas::CargarCajas() {
-    const QString unidad = startup::SqlText(CodigoDeItem(cboUNegocio->currentText()));
+    const QString unidad = data::SqlText(CodigoDeItem(cboUNegocio->currentText()));
     // The boxes of the unit, and those that belong to no unit.
     CargaListaCodigos(CmbCaja,
                       "Select * from @ADMIN_v_ta_cajas WHERE ((LTRIM(UNIDADNEGOCIO) = '" + unidad +
@@ -243,7 +244,7 @@ void FrmVandriaTareas::CargarCajas() {
 }
 
 void FrmVandriaTareas::CargarDepositos() {
-    const QString unidad = startup::SqlText(CodigoDeItem(cboUNegocio->currentText()));
+    const QString unidad = data::SqlText(CodigoDeItem(cboUNegocio->currentText()));
     // The warehouses of the unit, and the shared ones.
     CargaListaCodigos(cboDeposito,
                       "Select * from V_TA_DEPOSITO WHERE LTRIM(UNIDADNEGOCIO) = '" + unidad +
@@ -309,7 +310,7 @@ void FrmVandriaTareas::ConsultarCodigo() {
     }
     consulta.CampoDevuelto = QStringLiteral("NOMBRE");
     consulta.ConsultaSearch("SELECT NOMBRE FROM TA_USUARIOS WHERE NOMBRE <> '" + kUsuarioInterno +
-                            "' AND SISTEMA = '" + startup::SqlText(PExeName) + "'");
+                            "' AND SISTEMA = '" + data::SqlText(PExeName) + "'");
     const QString usuario = consulta.ValorDevuelto.toString().trimmed();
     if (usuario.isEmpty())
         return;

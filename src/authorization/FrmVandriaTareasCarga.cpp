@@ -4,6 +4,7 @@
 #include "authorization/TaskTree.h"
 #include "data/DB_Dll.h"
 #include "data/Session.h"
+#include "data/SqlLiteral.h"
 #include "platform/adodb/ComError.h"
 #include "platform/adodb/Enums.h"
 #include "platform/ui/Operator.h"
@@ -126,9 +127,8 @@ void FrmVandriaTareas::Campo_Valida(QLineEdit* Texto) {
     }
     // The name itself is part of the condition: a condition alone would find any
     // user of the system, whatever name was typed.
-    const QString condicion = " WHERE LTRIM(RTRIM(SISTEMA))='" + startup::SqlText(PExeName.trimmed()) +
-                              "' AND LTRIM(RTRIM(NOMBRE))='" + startup::SqlText(Texto->text().trimmed()) +
-                              "'";
+    const QString condicion = " WHERE LTRIM(RTRIM(SISTEMA))='" + data::SqlText(PExeName.trimmed()) +
+                              "' AND LTRIM(RTRIM(NOMBRE))='" + data::SqlText(Texto->text().trimmed()) + "'";
     if (!data::SharedDB().ExisteEnTabla(QStringLiteral("TA_USUARIOS"), Texto->text(),
                                         QStringLiteral("NOMBRE"), &rsUsuarios, 8, condicion, true)) {
         ui::MsgBox(QStringLiteral("El Usuario especificado no Existe!!!"), ui::vbCritical + ui::vbOKOnly,
@@ -143,7 +143,7 @@ void FrmVandriaTareas::Asignar_Datos() {
     data::DB_Dll& db = data::SharedDB();
     auto& util = suite::Utilidades::Instance();
     const QString usuario = txtfields[0]->text().trimmed();
-    const QString usuarioSql = startup::SqlText(usuario);
+    const QString usuarioSql = data::SqlText(usuario);
     PasosDeCarga paso;
     usuarioCargado_ = usuario;
 
@@ -155,7 +155,7 @@ void FrmVandriaTareas::Asignar_Datos() {
     paso([&] { InicializaLST(); });
     paso([&] {
         rsUsuarios.Open("SELECT * FROM TA_TAREAS WHERE RTRIM(LTRIM(USUARIO)) = '" + usuarioSql +
-                            "' AND SISTEMA = '" + startup::SqlText(PExeName) + "'",
+                            "' AND SISTEMA = '" + data::SqlText(PExeName) + "'",
                         db.gCnn, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
     });
     while (!paso.Terminada()) {
@@ -345,8 +345,8 @@ bool FrmVandriaTareas::UsaMedioDePago(const QString& Cuenta) {
     data::DB_Dll& db = data::SharedDB();
     adodb::Recordset rs;
     db.AbrirRecordset("select * from ma_cuentas_usuarios where grupouser='" +
-                          startup::SqlText(SinBlancosFinales(txtfields[0]->text())) + "' and cuenta='" +
-                          startup::SqlText(cuenta) + "'",
+                          data::SqlText(SinBlancosFinales(txtfields[0]->text())) + "' and cuenta='" +
+                          data::SqlText(cuenta) + "'",
                       rs, nullptr, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
     const bool asignada = !rs.EOF_();
     db.CierraRecordset(rs);
@@ -373,7 +373,7 @@ void FrmVandriaTareas::HabilitaPorGrupo(bool Habilitar) {
 
     data::DB_Dll& db = data::SharedDB();
     adodb::Recordset rs;
-    db.AbrirRecordset("SELECT * FROM TA_USUARIOS WHERE NOMBRE = '" + startup::SqlText(lblGrupo->text()) + "'",
+    db.AbrirRecordset("SELECT * FROM TA_USUARIOS WHERE NOMBRE = '" + data::SqlText(lblGrupo->text()) + "'",
                       rs, nullptr, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
     if (rs.EOF_()) {
         habilitaTodo();

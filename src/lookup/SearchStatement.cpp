@@ -1,5 +1,6 @@
 #include "lookup/SearchStatement.h"
 
+#include "data/SqlLiteral.h"
 #include "suite/Utilidades.h"
 
 #include <QRegularExpression>
@@ -9,13 +10,6 @@ namespace vandria::lookup {
 namespace {
 
 constexpr auto kAnyCase = Qt::CaseInsensitive;
-
-// Inside a literal a single quote is written twice; a name like D'Angelo would
-// otherwise end the literal and break (or change) the statement.
-QString Literal(QString text) {
-    text.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return text;
-}
 
 // Where a clause starts ("order by", "group by", any blanks between the words).
 qsizetype ClauseStart(const QString& sql, const QRegularExpression& clause) {
@@ -89,12 +83,12 @@ NarrowedSearch NarrowStatement(const QString& Sql, const QString& SqlBase, const
         QString words = Texto;
         words.replace(QLatin1Char(' '), QLatin1Char('%'));
         result.Texto = Texto;
-        result.Sql = base + joiner + prefix + Tag + QStringLiteral(" like '%") + Literal(words) +
+        result.Sql = base + joiner + prefix + Tag + QStringLiteral(" like '%") + data::SqlText(words) +
                      QStringLiteral("%' ") + tail;
     } else {
         // The start of the column; "*" is the wildcard the suite's users type.
         result.Texto = suite::Utilidades::Instance().Replace(Texto, QStringLiteral("*"), QStringLiteral("%"));
-        result.Sql = base + joiner + prefix + Tag + QStringLiteral(" like '") + Literal(result.Texto) +
+        result.Sql = base + joiner + prefix + Tag + QStringLiteral(" like '") + data::SqlText(result.Texto) +
                      QStringLiteral("%' ") + tail;
     }
     return result;

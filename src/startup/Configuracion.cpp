@@ -2,6 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "data/Session.h"
+#include "data/SqlLiteral.h"
 #include "platform/adodb/Recordset.h"
 #include "startup/Steps.h"
 #include "suite/Utilidades.h"
@@ -108,7 +109,8 @@ QString Cfg(const QString& Clave, QString& ValorAux, const QString& Grupo) {
     const QString clave = Clave.trimmed();
     const QString statement = DateKeysInUpperCase(
         clave, "SELECT VALOR, valoraux FROM " + TablaConfiguracion() + " with(nolock)  WHERE CLAVE = '" +
-                   SqlText(clave) + (IsGrupoDatos(Grupo) ? "'" : "' AND GRUPO ='" + SqlText(Grupo) + "'"));
+                   data::SqlText(clave) +
+                   (IsGrupoDatos(Grupo) ? "'" : "' AND GRUPO ='" + data::SqlText(Grupo) + "'"));
     return ReadKey(db, statement, Clave, ValorAux, QStringLiteral("Cfg"), /*retryRepeats=*/false);
 }
 
@@ -123,8 +125,8 @@ void GrabaDfg(const QString& Clave, const adodb::Variant& Valor, const QString& 
     // The key is looked up as passed; the row stores it trimmed and upper-cased,
     // which the database's case-blind comparison finds again.
     const QString statement = "SELECT * FROM " + TablaConfiguracion() + " with(nolock)  WHERE CLAVE = '" +
-                              SqlText(Clave) +
-                              (IsGrupoDatos(Grupo) ? "'" : "' AND GRUPO = '" + SqlText(Grupo) + "'");
+                              data::SqlText(Clave) +
+                              (IsGrupoDatos(Grupo) ? "'" : "' AND GRUPO = '" + data::SqlText(Grupo) + "'");
     WriteKey(db, statement, Clave, Valor, ValorAux, UsaTrim, PoliticaNegocio, Grupo, UsaTrim);
 }
 
@@ -132,15 +134,15 @@ QString CfgKX(const QString& Clave, QString& ValorAux) {
     const QString clave = Clave.trimmed();
     const QString statement =
         DateKeysInUpperCase(clave, "SELECT VALOR, valoraux FROM " + kTablaConfiguracion +
-                                       " with(nolock)  WHERE CLAVE = '" + SqlText(clave) + "'");
+                                       " with(nolock)  WHERE CLAVE = '" + data::SqlText(clave) + "'");
     return ReadKey(data::DBEstadisticas(), statement, Clave, ValorAux, QStringLiteral("CfgKX"),
                    /*retryRepeats=*/true);
 }
 
 void GrabaCfgKX(const QString& Clave, const adodb::Variant& Valor, const QString& ValorAux,
                 bool PoliticaNegocio, const QString& Grupo, bool UsaTrim) {
-    const QString statement =
-        "SELECT * FROM " + kTablaConfiguracion + " with(nolock)  WHERE CLAVE = '" + SqlText(Clave) + "'";
+    const QString statement = "SELECT * FROM " + kTablaConfiguracion + " with(nolock)  WHERE CLAVE = '" +
+                              data::SqlText(Clave) + "'";
     WriteKey(data::DBEstadisticas(), statement, Clave, Valor, ValorAux, /*trimValorAux=*/true,
              PoliticaNegocio, Grupo, UsaTrim);
 }

@@ -2,6 +2,7 @@
 
 #include "data/DB_Dll.h"
 #include "data/Session.h"
+#include "data/SqlLiteral.h"
 #include "platform/adodb/Recordset.h"
 #include "platform/shell/ProgramFolder.h"
 #include "platform/ui/Operator.h"
@@ -75,7 +76,7 @@ QString Now(const char* format) {
 }
 
 QString Quoted(const QString& text) {
-    return "'" + SqlText(text) + "'";
+    return "'" + data::SqlText(text) + "'";
 }
 
 }  // namespace
@@ -100,8 +101,8 @@ void RegistraAcceso(const QString& Formulario) {
         const QString statement =
             QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
             " FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave " +
-            " WHERE (TA_TAREAS.USUARIO = '" + SqlText(data::gUsuarioLogeado) +
-            " ') AND (TA_MENU.Proceso LIKE '%" + SqlText(LookupName(form)) + "%')";
+            " WHERE (TA_TAREAS.USUARIO = '" + data::SqlText(data::gUsuarioLogeado) +
+            " ') AND (TA_MENU.Proceso LIKE '%" + data::SqlText(LookupName(form)) + "%')";
         adodb::Recordset rs;
         bool found = false;
         Attempt([&] { db.AbrirRecordset(statement, rs); });
@@ -148,8 +149,8 @@ void RegistraAcceso(const QString& Formulario) {
     // user and form is the one just written.
     const QString statement =
         AdaptaConsulta("SELECT MAX(Id) AS Id FROM Control_Acceso  with(nolock)  WHERE Maquina = '" +
-                       SqlText(maquina) + "' AND Usuario = '" + SqlText(usuario) + "' AND Formulario = '" +
-                       SqlText(formulario) + "' AND EGRESO IS NULL");
+                       data::SqlText(maquina) + "' AND Usuario = '" + data::SqlText(usuario) +
+                       "' AND Formulario = '" + data::SqlText(formulario) + "' AND EGRESO IS NULL");
     adodb::Recordset rs;
     Attempt([&] { db.AbrirRecordset(statement, rs); });
     Attempt([&] {

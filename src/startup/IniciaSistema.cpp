@@ -3,6 +3,7 @@
 #include "data/AccessDialog.h"
 #include "data/DB_Dll.h"
 #include "data/Session.h"
+#include "data/SqlLiteral.h"
 #include "platform/adodb/Enums.h"
 #include "platform/adodb/Recordset.h"
 #include "platform/shell/ProgramFolder.h"
@@ -126,7 +127,7 @@ private:
         if (data::gPassword == QLatin1String(kStoredPasswordMarker)) {
             adodb::Recordset rs;
             db.AbrirRecordset("Select * from ta_usuarios  with(nolock)  where Nombre = '" +
-                                  SqlText(data::gUsuarioLogeado) + "'",
+                                  data::SqlText(data::gUsuarioLogeado) + "'",
                               rs);
             if (!rs.EOF_())
                 data::gPassword = util().Decode(util().FieldToText(rs["Password"].Value()));
@@ -216,7 +217,7 @@ bool ValidaUsuario(const QString& Usuario, const QString& Password) {
                                 ? QStringLiteral("SISTEMA = 'TELMOR'")
                                 : QStringLiteral("(SISTEMA = 'xb714kd' OR SISTEMA = 'ORBA')");
     const QString statement =
-        "SELECT * FROM TA_USUARIOS WHERE NOMBRE = '" + SqlText(Usuario.trimmed()) + "' AND " + sistema;
+        "SELECT * FROM TA_USUARIOS WHERE NOMBRE = '" + data::SqlText(Usuario.trimmed()) + "' AND " + sistema;
     adodb::Recordset rs;
     db.AbrirRecordset(statement, rs);
     if (rs.EOF_()) {

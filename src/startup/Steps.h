@@ -34,6 +34,4 @@ bool AttemptReporting(Step&& step, const QString& rutina, bool retryRepeats = tr
     });
 }
 
-using data::SqlText;
-
 }  // namespace vandria::startup
