@@ -133,13 +133,18 @@ QStringList FilasDeTareas(const QStringList& tareas, const QString& usuario, con
     QStringList filas;
     filas.reserve(tareas.size());
     QSet<QString> vistas;
+    vistas.reserve(tareas.size());
     for (const QString& tarea : tareas) {
         const QString clave = tarea.trimmed();
-        const QString plegada = clave.toUpper();
-        if (vistas.contains(plegada))
+        const qsizetype antes = vistas.size();
+        vistas.insert(clave.toUpper());
+        if (vistas.size() == antes)
             continue;
-        vistas.insert(plegada);
-        filas << prefijo + SqlLiteral(clave) + ")";
+        const QString literal = SqlLiteral(clave);
+        QString fila;
+        fila.reserve(prefijo.size() + literal.size() + 1);
+        fila.append(prefijo).append(literal).append(QLatin1Char(')'));
+        filas.append(std::move(fila));
     }
     return filas;
 }

@@ -13,6 +13,49 @@ namespace {
 // of icon or text is not taken for the operator's check.
 enum Role : int { kKeyRole = Qt::UserRole + 1, kTagRole, kImageRole, kShownCheckRole };
 
+constexpr int kTaskNodeType = QTreeWidgetItem::UserType + 1;
+
+// A node of the task tree. Its key and check states are kept beside the
+// item's data as well: a save reads them for every node of a 20,000-node
+// tree, and the item's own data is a list searched role by role.
+class TaskNode final : public QTreeWidgetItem {
+public:
+    explicit TaskNode(const QString& key) : QTreeWidgetItem(kTaskNodeType), key_(key) {
+        QTreeWidgetItem::setData(0, kKeyRole, key);
+    }
+
+    void setData(int column, int role, const QVariant& value) override {
+        QTreeWidgetItem::setData(column, role, value);
+        if (column != 0)
+            return;
+        if (role == Qt::CheckStateRole)
+            checked_ = QTreeWidgetItem::checkState(0) == Qt::Checked;
+        else if (role == kShownCheckRole)
+            shown_ = value.toBool();
+        else if (role == kKeyRole)
+            key_ = value.toString();
+    }
+
+    const QString& key() const { return key_; }
+    bool checked() const { return checked_; }
+    bool shown() const { return shown_; }
+
+private:
+    QString key_;
+    bool checked_ = false;
+    bool shown_ = false;
+};
+
+const TaskNode* AsTaskNode(const QTreeWidgetItem* node) {
+    return node->type() == kTaskNodeType ? static_cast<const TaskNode*>(node) : nullptr;
+}
+
+bool ShownChecked(const QTreeWidgetItem* node) {
+    if (const TaskNode* task = AsTaskNode(node))
+        return task->shown();
+    return node->data(0, kShownCheckRole).toBool();
+}
+
 }  // namespace
 
 TaskTree::TaskTree(QWidget* parent) : QTreeWidget(parent) {
@@ -34,9 +77,8 @@ ImageList* TaskTree::GetImageList() const {
 }
 
 QTreeWidgetItem* TaskTree::MakeNode(const QString& key, const QString& text, int image) {
-    auto* node = new QTreeWidgetItem;
+    auto* node = new TaskNode(key);
     node->setText(0, text);
-    node->setData(0, kKeyRole, key);
     node->setData(0, kImageRole, image);
     node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     node->setCheckState(0, Qt::Unchecked);
@@ -120,6 +162,8 @@ void TaskTree::ClearNodes() {
 }
 
 QString TaskTree::Key(const QTreeWidgetItem* node) {
+    if (const TaskNode* task = AsTaskNode(node))
+        return task->key();
     return node->data(0, kKeyRole).toString();
 }
 
@@ -136,6 +180,8 @@ int TaskTree::Image(const QTreeWidgetItem* node) {
 }
 
 bool TaskTree::Checked(const QTreeWidgetItem* node) {
+    if (const TaskNode* task = AsTaskNode(node))
+        return task->checked();
     return node->checkState(0) == Qt::Checked;
 }
 
@@ -151,10 +197,9 @@ void TaskTree::SetChecked(QTreeWidgetItem* node, bool checked) {
 
 void TaskTree::SetCheckedQuietly(QTreeWidgetItem* node, bool checked) {
     const QSignalBlocker hold(model());
-    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
-    if (node->checkState(0) != state)
-        node->setCheckState(0, state);
-    if (node->data(0, kShownCheckRole).toBool() != checked)
+    if (Checked(node) != checked)
+        node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    if (ShownChecked(node) != checked)
         node->setData(0, kShownCheckRole, checked);
 }
 
@@ -172,7 +217,7 @@ void TaskTree::OnItemChanged(QTreeWidgetItem* node, int column) {
     if (column != 0)
         return;
     const bool checked = Checked(node);
-    if (node->data(0, kShownCheckRole).toBool() == checked)
+    if (ShownChecked(node) == checked)
         return;
     {
         const QSignalBlocker hold(model());
@@ -183,6 +228,7 @@ void TaskTree::OnItemChanged(QTreeWidgetItem* node, int column) {
 
 QStringList TaskTree::CheckedKeys() const {
     QStringList keys;
+    keys.reserve(static_cast<qsizetype>(nodes_.size()));
     for (const QTreeWidgetItem* node : nodes_)
         if (Checked(node))
             keys << Key(node);
