@@ -24,16 +24,18 @@ public:
         QTreeWidgetItem::setData(0, kKeyRole, key);
     }
 
+    // The copies change first: storing the value tells the tree at once, and
+    // whoever reacts reads them.
     void setData(int column, int role, const QVariant& value) override {
+        if (column == 0) {
+            if (role == Qt::CheckStateRole)
+                checked_ = static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked;
+            else if (role == kShownCheckRole)
+                shown_ = value.toBool();
+            else if (role == kKeyRole)
+                key_ = value.toString();
+        }
         QTreeWidgetItem::setData(column, role, value);
-        if (column != 0)
-            return;
-        if (role == Qt::CheckStateRole)
-            checked_ = QTreeWidgetItem::checkState(0) == Qt::Checked;
-        else if (role == kShownCheckRole)
-            shown_ = value.toBool();
-        else if (role == kKeyRole)
-            key_ = value.toString();
     }
 
     const QString& key() const { return key_; }
