@@ -155,6 +155,9 @@ struct Asignacion {
     bool conClientes = false;
     QStringList familias;
     QStringList cuentas;
+    // The title accounts of clients and suppliers, read before the save begins.
+    QString tituloClientes;
+    QString tituloProveedores;
 };
 
 struct TareaDeGrupo {
@@ -313,11 +316,8 @@ private:
         if (!a_.conClientes) {
             // The tree did not show the client and supplier accounts: the group's
             // rows under their title accounts stay; the titles themselves follow the tree.
-            QString aux;
-            const QString tc = startup::Cfg(QStringLiteral("tituloclientes"), aux, QStringLiteral("DATOS"));
-            aux.clear();
-            const QString tp =
-                startup::Cfg(QStringLiteral("tituloproveedores"), aux, QStringLiteral("DATOS"));
+            const QString& tc = a_.tituloClientes;
+            const QString& tp = a_.tituloProveedores;
             const QString condicion = " GRUPOUSER = " + g + " AND ((NOT CUENTA LIKE " + SqlLiteral(tc + "%") +
                                       " AND NOT CUENTA LIKE " + SqlLiteral(tp + "%") +
                                       ") OR CUENTA = " + SqlLiteral(tc) + " OR CUENTA = " + SqlLiteral(tp) +
@@ -374,6 +374,13 @@ bool FrmGrupos::GrabarAsignacion(bool SoloUsuarios) {
     if (conArboles) {
         a.familias = CodigosMarcados(*TvFlias);
         a.cuentas = CodigosMarcados(*Tv_Ctas);
+        if (!a.conClientes) {
+            QString aux;
+            a.tituloClientes = startup::Cfg(QStringLiteral("tituloclientes"), aux, QStringLiteral("DATOS"));
+            aux.clear();
+            a.tituloProveedores =
+                startup::Cfg(QStringLiteral("tituloproveedores"), aux, QStringLiteral("DATOS"));
+        }
     }
 
     data::DB_Dll& db = data::SharedDB();
