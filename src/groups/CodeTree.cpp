@@ -9,9 +9,41 @@ namespace vandria::groups {
 
 namespace {
 
-// kShownCheckRole remembers the state the program last knew, so that only the
-// operator's clicks count as checks.
-enum Role : int { kKeyRole = Qt::UserRole + 1, kIndexRole, kShownCheckRole };
+enum Role : int { kKeyRole = Qt::UserRole + 1, kIndexRole };
+
+// A node keeps its check in a plain member: the program sets tens of thousands
+// of them at once without a word to the model, and the view repaints once. The
+// operator's click comes through setData and is announced as a change.
+class CodeItem final : public QTreeWidgetItem {
+public:
+    bool checked = false;
+    bool shown = false;  // the state the program last knew: only the operator's clicks differ from it
+
+    QVariant data(int column, int role) const override {
+        if (column == 0 && role == Qt::CheckStateRole)
+            return checked ? Qt::Checked : Qt::Unchecked;
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override {
+        if (column == 0 && role == Qt::CheckStateRole) {
+            const bool nuevo = static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked;
+            if (nuevo != checked) {
+                checked = nuevo;
+                emitDataChanged();
+            }
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+    void SetQuietly(bool value) {
+        checked = value;
+        shown = value;
+    }
+};
+
+CodeItem* Item(QTreeWidgetItem* node) {
+    return static_cast<CodeItem*>(node);
+}
 
 QString TextBeforeDash(const QString& text) {
     const qsizetype dash = text.indexOf(QLatin1Char('-'));
@@ -49,13 +81,11 @@ void CodeTree::ClearNodes() {
 
 QTreeWidgetItem* CodeTree::BeginTree(const QString& rootText) {
     ClearNodes();
-    pendingRoot_ = new QTreeWidgetItem;
+    pendingRoot_ = new CodeItem;
     pendingRoot_->setText(0, rootText);
     pendingRoot_->setData(0, kKeyRole, QStringLiteral("A"));
     pendingRoot_->setData(0, kIndexRole, 0);
     pendingRoot_->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    pendingRoot_->setCheckState(0, Qt::Unchecked);
-    pendingRoot_->setData(0, kShownCheckRole, false);
     nodes_.push_back(pendingRoot_);
     byKey_.insert(QStringLiteral("A"), pendingRoot_);
     return pendingRoot_;
@@ -68,13 +98,11 @@ QTreeWidgetItem* CodeTree::AddNode(QTreeWidgetItem* parent, const QString& key, 
             *result = AddResult::DuplicateKey;
         return nullptr;
     }
-    auto* node = new QTreeWidgetItem;
+    auto* node = new CodeItem;
     node->setText(0, text);
     node->setData(0, kKeyRole, key);
     node->setData(0, kIndexRole, static_cast<int>(nodes_.size()));
     node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    node->setCheckState(0, Qt::Unchecked);
-    node->setData(0, kShownCheckRole, false);
     {
         // A node added to a tree already shown must not count as the operator's check.
         const QSignalBlocker hold(model());
@@ -121,31 +149,21 @@ QString CodeTree::Description(const QTreeWidgetItem* node) {
 }
 
 bool CodeTree::Checked(const QTreeWidgetItem* node) {
-    return node->checkState(0) == Qt::Checked;
+    return static_cast<const CodeItem*>(node)->checked;
 }
 
 void CodeTree::SetQuietly(QTreeWidgetItem* node, bool checked) {
-    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
-    if (node->checkState(0) != state)
-        node->setCheckState(0, state);
-    if (node->data(0, kShownCheckRole).toBool() != checked)
-        node->setData(0, kShownCheckRole, checked);
+    Item(node)->SetQuietly(checked);
 }
 
 void CodeTree::SetChecked(QTreeWidgetItem* node, bool checked) {
-    {
-        const QSignalBlocker hold(model());
-        SetQuietly(node, checked);
-    }
+    SetQuietly(node, checked);
     viewport()->update();
 }
 
 void CodeTree::SetAllChecked(bool checked) {
-    {
-        const QSignalBlocker hold(model());
-        for (QTreeWidgetItem* node : nodes_)
-            SetQuietly(node, checked);
-    }
+    for (QTreeWidgetItem* node : nodes_)
+        SetQuietly(node, checked);
     viewport()->update();
 }
 
@@ -166,11 +184,8 @@ int CodeTree::SetCheckedByPrefix(const QString& prefix, bool checked) {
     auto it = std::lower_bound(sorted_.begin(), sorted_.end(), folded,
                                [](const auto& entry, const QString& value) { return entry.first < value; });
     int count = 0;
-    {
-        const QSignalBlocker hold(model());
-        for (; it != sorted_.end() && it->first.startsWith(folded); ++it, ++count)
-            SetQuietly(it->second, checked);
-    }
+    for (; it != sorted_.end() && it->first.startsWith(folded); ++it, ++count)
+        SetQuietly(it->second, checked);
     viewport()->update();
     return count;
 }
@@ -190,13 +205,10 @@ int CodeTree::CheckedCount() const {
 void CodeTree::OnItemChanged(QTreeWidgetItem* node, int column) {
     if (column != 0)
         return;
-    const bool checked = Checked(node);
-    if (node->data(0, kShownCheckRole).toBool() == checked)
+    CodeItem* item = Item(node);
+    if (item->shown == item->checked)
         return;
-    {
-        const QSignalBlocker hold(model());
-        node->setData(0, kShownCheckRole, checked);
-    }
+    item->shown = item->checked;
     emit NodeChecked(node);
 }
 
