@@ -181,13 +181,15 @@ void CodeTree::SortIndex() const {
 int CodeTree::SetCheckedByPrefix(const QString& prefix, bool checked) {
     SortIndex();
     const QString folded = prefix.toUpper();
-    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), folded,
-                               [](const auto& entry, const QString& value) { return entry.first < value; });
-    int count = 0;
-    for (; it != sorted_.end() && it->first.startsWith(folded); ++it, ++count)
+    // The keys that start with the prefix lie between the prefix itself and the
+    // prefix followed by the highest character, which no key holds.
+    const auto below = [](const auto& entry, const QString& value) { return entry.first < value; };
+    const auto first = std::lower_bound(sorted_.begin(), sorted_.end(), folded, below);
+    const auto last = std::lower_bound(first, sorted_.end(), folded + QChar(0xFFFF), below);
+    for (auto it = first; it != last; ++it)
         SetQuietly(it->second, checked);
     viewport()->update();
-    return count;
+    return static_cast<int>(last - first);
 }
 
 QStringList CodeTree::CheckedCodes() const {
