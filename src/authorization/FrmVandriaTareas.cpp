@@ -7,6 +7,7 @@
 #include "data/DB_Dll.h"
 #include "data/Session.h"
 #include "data/SqlLiteral.h"
+#include "groups/FrmGrupos.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/adodb/Enums.h"
 #include "platform/ui/Operator.h"
@@ -60,11 +61,6 @@ FrmVandriaTareas::FrmVandriaTareas(QWidget* parent) : QWidget(parent) {
     CreaControles();
     LoadMenuIcons(*ImgLstTree);
 
-    // The group screen is not offered by this program yet.
-    sinAccion_ = {cmdGrupos};
-    for (QWidget* boton : sinAccion_)
-        boton->setEnabled(false);
-
     ConectaEventos();
     txtfields_Change(0);
     instance_ = this;
@@ -104,6 +100,10 @@ void FrmVandriaTareas::ConectaEventos() {
             Evento(boton->objectName() + "_Click", [this, manejador] { (this->*manejador)(); });
         });
     }
+    // The group screen opens beside this one, not modal.
+    connect(cmdGrupos, &QPushButton::clicked, this, [this] {
+        Evento(QStringLiteral("cmdGrupos_Click"), [this] { groups::FrmGrupos::Mostrar(PExeName, this); });
+    });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(chkProvBlockCondCpra, &QCheckBox::toggled, this, [this] { chkProvBlockCondCpra_Click(); });
     connect(chkProvSoloCondCpra, &QCheckBox::toggled, this, [this] { chkProvSoloCondCpra_Click(); });

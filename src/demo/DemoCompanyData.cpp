@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -728,6 +729,148 @@ void AddAll(std::set<std::string>& target, const std::vector<Account>& accounts,
             target.insert(account.code);
 }
 
+// A user left without a group by the role rules, who may join one of the groups below.
+struct Ungrouped {
+    size_t index;  // in Company::users
+    Role role;
+    int ordinal;  // among the users of the role
+};
+
+// The groups that complete the eight combinations of the three options, each with the
+// members of one role. They draw from a generator of their own, so the rest of the
+// company stays as it was before they existed. In the large company the accountants'
+// group may use 5,000 accounts (clients included): the group screen's heaviest load.
+void AddOptionGroups(Company& company, const std::vector<Ungrouped>& ungrouped, DemoSize size,
+                     const Menu& menu, const std::vector<Account>& accounts,
+                     const std::vector<Family>& families) {
+    struct Extra {
+        GroupDefinition definition;
+        Role role;
+        int firstOrdinal;  // lower ordinals keep their own special rows
+    };
+    const std::vector<Extra> extras = {
+        {{"COMPRAS",
+          "Compras y abastecimiento",
+          0,
+          0,
+          0,
+          Text("0001"),
+          Text("0002"),
+          Text("0001"),
+          {"D50", "D8030", "D1030"},
+          {"provsolocondcpra", "HelpCenter", "V_Cotizacion"}},
+         Role::Purchasing,
+         1},
+        {{"TECNICOS",
+          "Servicio técnico",
+          1,
+          1,
+          0,
+          Text("0002"),
+          Text("0003"),
+          Text("0002"),
+          {"D40"},
+          {"ChkSolicitudPnlSinOT", "MuestraImporteOT"}},
+         Role::Technician,
+         2},
+        {{"CONTADURIA",
+          "Contaduría y auditoría",
+          1,
+          0,
+          1,
+          Text("0001"),
+          Text("0006"),
+          Text("0005"),
+          {"D95", "D6040"},
+          {"astanular", "astmodificar", "ADMINCENTRAL"}},
+         Role::Accountant,
+         0},
+        {{"GERENCIA",
+          "Gerencia general",
+          0,
+          1,
+          1,
+          Text("0001"),
+          Text("0006"),
+          Text("0004"),
+          {"D10", "D30", "D95"},
+          {"V_Modificaprecio", "ModificaCostos", "HelpCenter"}},
+         Role::Manager,
+         0},
+    };
+    DemoRandom random(kSeed ^ 0x47525550ULL);
+    const auto fits = [](const Text& code, const std::vector<std::string>& offered) {
+        return code && std::find(offered.begin(), offered.end(), *code) != offered.end();
+    };
+    for (const Extra& extra : extras) {
+        const GroupDefinition& definition = extra.definition;
+        User group;
+        group.nombre = definition.name;
+        group.descripcion = definition.description;
+        group.esGrupo = 1;
+        group.cajasInd = definition.cajasInd;
+        group.unegocioInd = definition.unegocioInd;
+        group.menuInd = definition.menuInd;
+        group.uNegocio = definition.uNegocio;
+        group.idCaja = definition.idCaja;
+        group.idDeposito = definition.idDeposito;
+        group.sucot = std::string("0000");
+        for (Flag& flag : group.flags)
+            flag = 0;
+        for (const char* column : definition.grantedSwitches)
+            group.flags[static_cast<size_t>(FlagIndex(column))] = 1;
+        group.grants = Grants(menu, definition.profile, 85, random);
+
+        if (group.nombre == "COMPRAS") {
+            for (const Family& family : families)
+                if (family.code.rfind("05", 0) == 0 || family.code.rfind("08", 0) == 0)
+                    group.families.insert(family.code);
+            AddAll(group.accounts, accounts, "5.1");
+            group.accounts.insert("2.1.01");  // the suppliers' title account itself
+            for (int i = 1; i <= 10; ++i)
+                group.accounts.insert("2.1.01." + Digits(i, 5));
+        } else if (group.nombre == "CONTADURIA") {
+            const size_t wanted = size == DemoSize::Large ? 5000 : 120;
+            for (const Account& account : accounts)
+                if (!account.tipoVista && group.accounts.size() < wanted)
+                    group.accounts.insert(account.code);
+            for (const Account& account : accounts)
+                if (account.tipoVista && group.accounts.size() < wanted)
+                    group.accounts.insert(account.code);
+        } else if (group.nombre == "GERENCIA") {
+            for (const Family& family : families)
+                if (family.code.rfind("01", 0) == 0)
+                    group.families.insert(family.code);
+            AddAll(group.accounts, accounts, "4");
+        }
+
+        // The members take what the group imposes, as the group screen last wrote it,
+        // and keep a cash box and a warehouse of their business unit.
+        for (const Ungrouped& candidate : ungrouped) {
+            if (candidate.role != extra.role || candidate.ordinal < extra.firstOrdinal)
+                continue;
+            User& user = company.users[candidate.index];
+            user.grupo = group.nombre;
+            if (!group.menuInd.value_or(0)) {
+                for (size_t flag = 0; flag < user.flags.size(); ++flag)
+                    if (CopiedFromGroup(flag))
+                        user.flags[flag] = group.flags[flag];
+                user.administrador = group.administrador;
+                user.grants = group.grants;
+            }
+            if (!group.unegocioInd.value_or(0))
+                user.uNegocio = group.uNegocio;
+            if (!group.cajasInd.value_or(0))
+                user.idCaja = group.idCaja;
+            if (user.idCaja && !fits(user.idCaja, CashBoxesFor(user.uNegocio)))
+                user.idCaja = std::string("0006");
+            if (user.idDeposito && !fits(user.idDeposito, WarehousesFor(user.uNegocio)))
+                user.idDeposito = std::string("0004");
+        }
+        company.users.push_back(group);
+    }
+}
+
 Company BuildUsers(DemoSize size, const Menu& menu, const std::vector<Account>& accounts,
                    const std::vector<Family>& families, DemoRandom& random) {
     Company company;
@@ -851,6 +994,7 @@ Company BuildUsers(DemoSize size, const Menu& menu, const std::vector<Account>& 
     company.users.push_back(supervisor);
 
     const int regularUsers = (size == DemoSize::Large ? 500 : 40) - 3;
+    std::vector<Ungrouped> ungrouped;
     const std::vector<std::string> surnames(std::begin(kSurnames), std::end(kSurnames));
     int sellerNumber = 0;
     std::map<Role, int> seen;
@@ -943,6 +1087,7 @@ Company BuildUsers(DemoSize size, const Menu& menu, const std::vector<Account>& 
             user.grupo = std::string("EXTERNOS");  // a group since deleted
         } else {
             user.grupo = i % 2 ? Text("") : Text();
+            ungrouped.push_back({company.users.size(), role, ordinal});
         }
         if (!user.idCaja) {
             std::vector<std::string> boxes = CashBoxesFor(user.uNegocio);
@@ -955,6 +1100,7 @@ Company BuildUsers(DemoSize size, const Menu& menu, const std::vector<Account>& 
         company.users.push_back(user);
     }
     company.users.insert(company.users.end(), groups.begin(), groups.end());
+    AddOptionGroups(company, ungrouped, size, menu, accounts, families);
 
     // Two users of the telemarketing program, which the task screen does not list.
     const std::vector<MenuRow> telemarketing = BuildTelemarketingMenu();
