@@ -6,6 +6,7 @@
 #include "platform/adodb/backends/odbc/OdbcConfiguration.h"
 #include "platform/adodb/backends/odbc/OdbcErrors.h"
 #include "platform/adodb/backends/sqlite/SqlServerDialect.h"
+#include "platform/adodb/backends/sqlite/SqliteErrors.h"
 #include "platform/adodb/backends/sqlite/SqliteFunctions.h"
 
 #include <QFileInfo>
@@ -65,8 +66,8 @@ int RegisterOnOpen(sqlite3* db, char**, const void*) {
     }
     auto* context = new sqlite::FunctionContext{*tOpeningDatabase};
     // The context lives as long as the connection: a function of its own holds it.
-    int rc = sqlite3_create_function_v2(db, "vandria_session", 0, SQLITE_UTF8, context, NoOp, nullptr, nullptr,
-                                        DeleteContext);
+    int rc = sqlite3_create_function_v2(db, "vandria_session", 0, SQLITE_UTF8, context, NoOp, nullptr,
+                                        nullptr, DeleteContext);
     if (rc != SQLITE_OK) {
         delete context;
         return rc;
@@ -158,17 +159,18 @@ public:
             QString name = database.trimmed();
             throw ProviderError::Single(
                 E_FAIL_, kNativeCannotOpenDatabase, QStringLiteral("42000"),
-                QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(name),
+                QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
+                    .arg(name),
                 ProviderSource());
         }
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)) ||
-            !SQL_SUCCEEDED(SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
-                                         0)) ||
+            !SQL_SUCCEEDED(
+                SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) ||
             !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
             Disconnect();
-            throw ProviderError::Single(E_FAIL_, 0, QStringLiteral("HY001"),
-                                        QStringLiteral("[Vandria] The ODBC driver manager could not be started."),
-                                        ProviderSource());
+            throw ProviderError::Single(
+                E_FAIL_, 0, QStringLiteral("HY001"),
+                QStringLiteral("[Vandria] The ODBC driver manager could not be started."), ProviderSource());
         }
         SQLSetConnectAttrW(dbc_, SQL_ATTR_LOGIN_TIMEOUT,
                            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, loginTimeout_))), 0);
@@ -196,7 +198,7 @@ public:
         SQLGetInfoW(dbc_, SQL_DBMS_NAME, name, sizeof(name), &length);
         dbmsName_ = FromWide(name, length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)));
         dialect_ = dbmsName_.contains(QLatin1String("SQLite"), Qt::CaseInsensitive) ? Dialect::Sqlite
-                                                                                       : Dialect::SqlServer;
+                                                                                    : Dialect::SqlServer;
         if (dialect_ == Dialect::Sqlite) {
             Direct(QStringLiteral("PRAGMA foreign_keys=ON"));
         }
@@ -242,7 +244,8 @@ public:
         if (tranCount_ > 0) {
             throw ProviderError::Single(
                 DB_E_ERRORSINCOMMAND, 0, QStringLiteral("25000"),
-                QStringLiteral("Cannot switch to database '%1' inside a transaction.").arg(name), ProviderSource());
+                QStringLiteral("Cannot switch to database '%1' inside a transaction.").arg(name),
+                ProviderSource());
         }
         Disconnect();
         Connect(name);
@@ -283,9 +286,13 @@ public:
                                 declaredTypes_.clear();
                             }
                             size_t before = errors.size();
-                            RunBatch(command.sql, wantRows && !result.rows, command.changesRows, result, errors);
-                            if (errors.size() > before && !statementOnly_) {
-                                throw StopBatch{};
+                            RunBatch(command.sql, wantRows && !result.rows, command.changesRows, result,
+                                     errors);
+                            if (errors.size() > before) {
+                                if (!statementOnly_) {
+                                    throw StopBatch{};
+                                }
+                                errors.push_back(sqlite::StatementTerminated(ProviderSource()));
                             }
                             break;
                         }
@@ -299,7 +306,9 @@ public:
             }
         }
         if (!errors.empty()) {
-            throw ProviderError(errors.front().Number, errors.front().Description, std::move(errors));
+            const long number = errors.front().Number;
+            const QString description = errors.front().Description;
+            throw ProviderError(number, description, std::move(errors));
         }
         return result;
     }
@@ -307,8 +316,8 @@ public:
     void BeginTransaction() override {
         RequireAlive();
         if (tranCount_ == 0) {
-            SQLRETURN rc = SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT,
-                                              reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER);
+            SQLRETURN rc = SQLSetConnectAttrW(
+                dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER);
             if (!SQL_SUCCEEDED(rc)) {
                 throw Failure(SQL_HANDLE_DBC, dbc_, false);
             }
@@ -382,7 +391,8 @@ public:
         Statement catalogue(this);
         std::u16string catalogText = Wide(catalogArgument);
         SQLWCHAR* catalogPointer = catalogArgument.isEmpty() ? nullptr : WidePtr(catalogText);
-        SQLSMALLINT catalogLength = catalogArgument.isEmpty() ? 0 : static_cast<SQLSMALLINT>(catalogText.size());
+        SQLSMALLINT catalogLength =
+            catalogArgument.isEmpty() ? 0 : static_cast<SQLSMALLINT>(catalogText.size());
         if (sqlite && !owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0) {
             catalogPointer = nullptr;  // no rows: an SQLite file has no other owner
         }
@@ -391,11 +401,21 @@ public:
                 QString catalog, owner, name, type;
             };
             std::vector<Object> objects;
-            if (!(sqlite && !owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0)) {
+            if (sqlite && !catalogArgument.isEmpty()) {
+                for (const auto& [name, type] : AttachedObjects(catalogArgument)) {
+                    Object object{catalogName, QStringLiteral("dbo"), name, type};
+                    if (matches(owner, object.owner) && matches(table, object.name) &&
+                        matches(last, object.type)) {
+                        objects.push_back(object);
+                    }
+                }
+            } else if (!(sqlite && !owner.isEmpty() &&
+                         owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0)) {
                 std::u16string types = Wide(QStringLiteral("TABLE,VIEW"));
                 Count();
-                catalogue.Check(SQLTablesW(catalogue.handle, catalogPointer, catalogLength, nullptr, 0, nullptr, 0,
-                                           WidePtr(types), static_cast<SQLSMALLINT>(types.size())));
+                catalogue.Check(SQLTablesW(catalogue.handle, catalogPointer, catalogLength, nullptr, 0,
+                                           nullptr, 0, WidePtr(types),
+                                           static_cast<SQLSMALLINT>(types.size())));
                 while (catalogue.Fetch()) {
                     Object object{catalogue.Text(1), catalogue.Text(2), catalogue.Text(3), catalogue.Text(4)};
                     if (sqlite) {
@@ -454,10 +474,43 @@ public:
             DeclaredType type;
         };
         std::vector<Row> found;
-        Count();
-        catalogue.Check(
-            SQLColumnsW(catalogue.handle, catalogPointer, catalogLength, nullptr, 0, nullptr, 0, nullptr, 0));
-        while (catalogue.Fetch()) {
+        if (sqlite && !catalogArgument.isEmpty()) {
+            // The driver's catalogue shows only the file it opened; an attached
+            // one is read from SQLite's own tables.
+            for (const auto& [name, type] : AttachedObjects(catalogArgument)) {
+                if (!matches(table, name)) {
+                    continue;
+                }
+                RowSet columns = Query(QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value "
+                                                      "FROM pragma_table_info(?, ?) ORDER BY cid"),
+                                       {Variant(name), Variant(catalogArgument)});
+                for (size_t i = 0; i < columns.RowCount(); ++i) {
+                    const Variant* cell = &columns.cells[i * 5];
+                    if (!matches(last, cell[1].toString())) {
+                        continue;
+                    }
+                    Row row{catalogName,
+                            QStringLiteral("dbo"),
+                            name,
+                            cell[1].toString(),
+                            cell[4].IsNull() ? QString() : cell[4].toString(),
+                            static_cast<long>(cell[0].toInt64() + 1),
+                            cell[3].toInt64() == 0,
+                            ParseDeclaredType(cell[2].toString())};
+                    if (row.type.type == 0) {
+                        row.type.type = adVarChar;
+                        row.type.definedSize = 8000;
+                    }
+                    found.push_back(row);
+                }
+            }
+        }
+        if (!(sqlite && !catalogArgument.isEmpty())) {
+            Count();
+            catalogue.Check(SQLColumnsW(catalogue.handle, catalogPointer, catalogLength, nullptr, 0, nullptr,
+                                        0, nullptr, 0));
+        }
+        while (!(sqlite && !catalogArgument.isEmpty()) && catalogue.Fetch()) {
             Row row;
             row.catalog = sqlite ? catalogName : catalogue.Text(1);
             row.owner = sqlite ? QStringLiteral("dbo") : catalogue.Text(2);
@@ -477,7 +530,8 @@ public:
             row.ordinal = catalogue.Text(17).toLong();
             row.type = TypeOf(sqlType, typeName, size, digits);
             if (sqlite) {
-                if (std::optional<QString> declared = DeclaredTypeOf(catalogArgument, row.table, row.column)) {
+                if (std::optional<QString> declared =
+                        DeclaredTypeOf(catalogArgument, row.table, row.column)) {
                     DeclaredType parsed = ParseDeclaredType(*declared);
                     if (parsed.type != 0) {
                         row.type = parsed;
@@ -510,7 +564,8 @@ public:
                                                        : Variant::Null());
             rows.cells.push_back(type.precision > 0 && !IsTextType(type.type) ? Variant(type.precision)
                                                                               : Variant::Null());
-            rows.cells.push_back(type.valueClass == ValueClass::Decimal || type.valueClass == ValueClass::Currency
+            rows.cells.push_back(type.valueClass == ValueClass::Decimal ||
+                                         type.valueClass == ValueClass::Currency
                                      ? Variant(type.numericScale)
                                      : Variant::Null());
         }
@@ -521,7 +576,8 @@ public:
         RequireAlive();
         Statement keys(this);
         QString catalog;
-        if (!target.catalog.isEmpty() && target.catalog.compare(CurrentDatabase(), Qt::CaseInsensitive) != 0) {
+        if (!target.catalog.isEmpty() &&
+            target.catalog.compare(CurrentDatabase(), Qt::CaseInsensitive) != 0) {
             catalog = dialect_ == Dialect::Sqlite ? EnsureAttached(target.catalog) : target.catalog;
         }
         std::u16string catalogText = Wide(catalog);
@@ -614,9 +670,9 @@ public:
             }
             locate = conditions.join(QStringLiteral(" AND "));
         }
-        RowSet row = Query(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), qualified, locate),
-            keyValues);
+        RowSet row = Query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                               .arg(columns.join(QStringLiteral(", ")), qualified, locate),
+                           keyValues);
         if (row.RowCount() == 1) {
             return row.cells;
         }
@@ -636,7 +692,8 @@ private:
             }
             if (session->commandTimeout_ > 0) {
                 SQLSetStmtAttrW(handle, SQL_ATTR_QUERY_TIMEOUT,
-                                reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(session->commandTimeout_)), 0);
+                                reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(session->commandTimeout_)),
+                                0);
             }
         }
         ~Statement() {
@@ -683,10 +740,10 @@ private:
 
     void RequireAlive() {
         if (!connected_) {
-            throw ProviderError::Single(E_FAIL_, kNativeLostConnection, QStringLiteral("08003"),
-                                        QStringLiteral("[Vandria] The connection to %1 is not open.")
-                                            .arg(target_.server),
-                                        ProviderSource());
+            throw ProviderError::Single(
+                E_FAIL_, kNativeLostConnection, QStringLiteral("08003"),
+                QStringLiteral("[Vandria] The connection to %1 is not open.").arg(target_.server),
+                ProviderSource());
         }
     }
 
@@ -695,13 +752,16 @@ private:
         ++counters_->roundTrips[CurrentDatabaseCached().toUpper()];
     }
 
-    QString CurrentDatabaseCached() const { return dialect_ == Dialect::Sqlite ? database_ : CurrentDatabase(); }
+    QString CurrentDatabaseCached() const {
+        return dialect_ == Dialect::Sqlite ? database_ : CurrentDatabase();
+    }
 
     ProviderError Failure(SQLSMALLINT type, SQLHANDLE handle, bool opening) {
         std::vector<Error> errors;
         bool statementOnly = true;
         for (const odbc::Diagnostic& diagnostic : ReadDiagnostics(type, handle)) {
-            odbc::MappedDiagnostic mapped = odbc::MapDiagnostic(diagnostic, dialect_, ProviderSource(), opening);
+            odbc::MappedDiagnostic mapped =
+                odbc::MapDiagnostic(diagnostic, dialect_, ProviderSource(), opening);
             if (mapped.lostConnection) {
                 // Nothing more goes through this connection; the data layer reconnects.
                 connected_ = false;
@@ -714,9 +774,10 @@ private:
             Error entry;
             entry.Number = E_FAIL_;
             entry.SQLState = QStringLiteral("HY000");
-            entry.Description = opening ? QStringLiteral("[Vandria] Cannot connect to server %1 through ODBC.")
-                                              .arg(target_.server)
-                                        : QStringLiteral("[Vandria] The ODBC driver failed without saying why.");
+            entry.Description = opening
+                                    ? QStringLiteral("[Vandria] Cannot connect to server %1 through ODBC.")
+                                          .arg(target_.server)
+                                    : QStringLiteral("[Vandria] The ODBC driver failed without saying why.");
             entry.Source = ProviderSource();
             errors.push_back(entry);
         }
@@ -770,20 +831,20 @@ private:
                 case Variant::Kind::Empty:
                 case Variant::Kind::Null:
                     buffer.indicator = SQL_NULL_DATA;
-                    rc = SQLBindParameter(statement.handle, index, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0,
-                                          nullptr, 0, &buffer.indicator);
+                    rc = SQLBindParameter(statement.handle, index, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                          1, 0, nullptr, 0, &buffer.indicator);
                     break;
                 case Variant::Kind::Integer:
                 case Variant::Kind::Boolean:
-                    buffer.integer = value.kind() == Variant::Kind::Boolean ? (value.toBool() ? 1 : 0)
-                                                                            : value.toInt64();
-                    rc = SQLBindParameter(statement.handle, index, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0,
-                                          &buffer.integer, 0, nullptr);
+                    buffer.integer =
+                        value.kind() == Variant::Kind::Boolean ? (value.toBool() ? 1 : 0) : value.toInt64();
+                    rc = SQLBindParameter(statement.handle, index, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT,
+                                          19, 0, &buffer.integer, 0, nullptr);
                     break;
                 case Variant::Kind::Double:
                     buffer.real = value.toDouble();
-                    rc = SQLBindParameter(statement.handle, index, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
-                                          &buffer.real, 0, nullptr);
+                    rc = SQLBindParameter(statement.handle, index, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE,
+                                          15, 0, &buffer.real, 0, nullptr);
                     break;
                 case Variant::Kind::Currency:
                 case Variant::Kind::Date:
@@ -831,7 +892,8 @@ private:
         Bind(statement, values, buffers);
         std::u16string text = Wide(sql);
         Count();
-        statement.Check(SQLExecDirectW(statement.handle, WidePtr(text), static_cast<SQLINTEGER>(text.size())));
+        statement.Check(
+            SQLExecDirectW(statement.handle, WidePtr(text), static_cast<SQLINTEGER>(text.size())));
         return Materialise(statement);
     }
 
@@ -869,7 +931,8 @@ private:
                 } else if (countRows) {
                     SQLLEN count = -1;
                     if (SQL_SUCCEEDED(SQLRowCount(statement.handle, &count)) && count >= 0) {
-                        result.recordsAffected = std::max(0L, result.recordsAffected) + static_cast<long>(count);
+                        result.recordsAffected =
+                            std::max(0L, result.recordsAffected) + static_cast<long>(count);
                     }
                 }
             }
@@ -900,10 +963,10 @@ private:
                 return std::nullopt;
             }
             const qsizetype capacity = static_cast<qsizetype>(sizeof(buffer) / sizeof(SQLWCHAR)) - 1;
-            qsizetype characters = indicator == SQL_NO_TOTAL || indicator / static_cast<SQLLEN>(sizeof(SQLWCHAR)) >
-                                                                     capacity
-                                       ? capacity
-                                       : indicator / static_cast<qsizetype>(sizeof(SQLWCHAR));
+            qsizetype characters =
+                indicator == SQL_NO_TOTAL || indicator / static_cast<SQLLEN>(sizeof(SQLWCHAR)) > capacity
+                    ? capacity
+                    : indicator / static_cast<qsizetype>(sizeof(SQLWCHAR));
             value += FromWide(buffer, characters);
             if (rc == SQL_SUCCESS) {
                 break;
@@ -916,8 +979,8 @@ private:
         QString name = typeName.trimmed();
         if (!name.isEmpty() && !name.contains(u'(')) {
             DeclaredType bare = ParseDeclaredType(name);
-            if (bare.valueClass == ValueClass::Text && bare.type != adLongVarChar && bare.type != adLongVarWChar &&
-                bare.type != adGUID) {
+            if (bare.valueClass == ValueClass::Text && bare.type != adLongVarChar &&
+                bare.type != adLongVarWChar && bare.type != adGUID) {
                 name += size <= 0 || size > 8000 ? QStringLiteral("(max)") : QStringLiteral("(%1)").arg(size);
             } else if (bare.valueClass == ValueClass::Decimal) {
                 name += QStringLiteral("(%1,%2)").arg(size).arg(digits);
@@ -979,19 +1042,31 @@ private:
     QString Attribute(SQLHSTMT handle, SQLUSMALLINT column, SQLUSMALLINT field) {
         SQLWCHAR buffer[512] = {};
         SQLSMALLINT length = 0;
-        if (!SQL_SUCCEEDED(SQLColAttributeW(handle, column, field, buffer, sizeof(buffer), &length, nullptr))) {
+        if (!SQL_SUCCEEDED(
+                SQLColAttributeW(handle, column, field, buffer, sizeof(buffer), &length, nullptr))) {
             return {};
         }
-        return FromWide(buffer, std::min<qsizetype>(length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 511));
+        return FromWide(buffer,
+                        std::min<qsizetype>(length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 511));
     }
 
     // The declared type of a column of an SQLite table, as written in its CREATE TABLE.
-    std::optional<QString> DeclaredTypeOf(const QString& schema, const QString& table, const QString& column) {
+    std::optional<QString> DeclaredTypeOf(const QString& schema, const QString& table,
+                                          const QString& column) {
         QString key = (schema.isEmpty() ? QStringLiteral("main") : schema).toUpper() + u'.' + table.toUpper();
         auto it = declaredTypes_.find(key);
         if (it == declaredTypes_.end()) {
-            RowSet info = Query(QStringLiteral("SELECT name, type FROM pragma_table_info(?, ?)"),
-                                {Variant(table), Variant(schema.isEmpty() ? QStringLiteral("main") : schema)});
+            // The pragma's own columns are read by their values, not looked up in turn.
+            readingDeclarations_ = true;
+            RowSet info;
+            try {
+                info = Query(QStringLiteral("SELECT name, type FROM pragma_table_info(?, ?)"),
+                             {Variant(table), Variant(schema.isEmpty() ? QStringLiteral("main") : schema)});
+            } catch (...) {
+                readingDeclarations_ = false;
+                throw;
+            }
+            readingDeclarations_ = false;
             QHash<QString, QString> types;
             for (size_t row = 0; row < info.RowCount(); ++row) {
                 types.insert(info.cells[row * 2].toString().toUpper(), info.cells[row * 2 + 1].toString());
@@ -1019,8 +1094,8 @@ private:
             SQLULEN size = 0;
             SQLSMALLINT digits = 0;
             SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
-            statement.Check(SQLDescribeColW(statement.handle, index, name, 512, &nameLength, &sqlType, &size, &digits,
-                                            &nullable));
+            statement.Check(SQLDescribeColW(statement.handle, index, name, 512, &nameLength, &sqlType, &size,
+                                            &digits, &nullable));
             ColumnInfo& info = rows.columns[static_cast<size_t>(i)];
             ColumnReader& reader = readers[static_cast<size_t>(i)];
             info.name = FromWide(name, std::min<qsizetype>(nameLength, 511));
@@ -1037,7 +1112,7 @@ private:
             reader.sqlType = sqlType;
             DeclaredType type;
             if (dialect_ == Dialect::Sqlite) {
-                if (info.baseTable.isEmpty()) {
+                if (info.baseTable.isEmpty() || readingDeclarations_) {
                     reader.expression = true;
                 } else {
                     QString schema = catalog.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0
@@ -1054,7 +1129,8 @@ private:
                     }
                 }
             } else {
-                if (!info.baseTable.isEmpty() && catalog.compare(CurrentDatabase(), Qt::CaseInsensitive) != 0) {
+                if (!info.baseTable.isEmpty() &&
+                    catalog.compare(CurrentDatabase(), Qt::CaseInsensitive) != 0) {
                     info.baseCatalog = catalog;
                 }
                 type = TypeOf(sqlType, Attribute(statement.handle, index, SQL_DESC_TYPE_NAME),
@@ -1080,12 +1156,13 @@ private:
                 continue;
             }
             ColumnInfo& info = rows.columns[i];
-            if (reader.sqlType == SQL_INTEGER || reader.sqlType == SQL_BIGINT || reader.sqlType == SQL_SMALLINT ||
-                reader.sqlType == SQL_TINYINT) {
+            if (reader.sqlType == SQL_INTEGER || reader.sqlType == SQL_BIGINT ||
+                reader.sqlType == SQL_SMALLINT || reader.sqlType == SQL_TINYINT) {
                 info.type = reader.wide ? adBigInt : adInteger;
                 info.definedSize = reader.wide ? 8 : 4;
                 info.precision = reader.wide ? 19 : 10;
-            } else if (reader.sqlType == SQL_DOUBLE || reader.sqlType == SQL_FLOAT || reader.sqlType == SQL_REAL) {
+            } else if (reader.sqlType == SQL_DOUBLE || reader.sqlType == SQL_FLOAT ||
+                       reader.sqlType == SQL_REAL) {
                 info.type = adDouble;
                 info.definedSize = 8;
                 info.precision = 15;
@@ -1257,6 +1334,20 @@ private:
         }
     }
 
+    // Tables and views of an attached SQLite file: name and "TABLE" or "VIEW".
+    std::vector<std::pair<QString, QString>> AttachedObjects(const QString& schema) {
+        RowSet objects = Query(QStringLiteral("SELECT name, type FROM %1.sqlite_master WHERE type IN "
+                                              "('table', 'view') AND name NOT LIKE 'sqlite^_%' ESCAPE '^'")
+                                   .arg(Quote(schema, dialect_)),
+                               {});
+        std::vector<std::pair<QString, QString>> result;
+        for (size_t i = 0; i < objects.RowCount(); ++i) {
+            result.emplace_back(objects.cells[i * 2].toString(),
+                                objects.cells[i * 2 + 1].toString().toUpper());
+        }
+        return result;
+    }
+
     // The schema another SQLite file of the same folder is attached under (its own name).
     QString EnsureAttached(const QString& database) {
         if (database.compare(database_, Qt::CaseInsensitive) == 0) {
@@ -1292,6 +1383,7 @@ private:
     int commandTimeout_ = 30;
     int tranCount_ = 0;
     bool statementOnly_ = false;
+    bool readingDeclarations_ = false;
     QHash<QString, QString> attached_;                       // upper-case name -> schema name
     QHash<QString, QHash<QString, QString>> declaredTypes_;  // SCHEMA.TABLE -> COLUMN -> declared type
 };

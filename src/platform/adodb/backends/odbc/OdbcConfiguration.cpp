@@ -150,8 +150,8 @@ ServerAddress ParseServerText(const QString& server) {
 }
 
 QString DriverValue(const QString& value) {
-    bool needsBraces = value.contains(u';') || value.contains(u'{') || value.contains(u'}') ||
-                       value != value.trimmed();
+    bool needsBraces =
+        value.contains(u';') || value.contains(u'{') || value.contains(u'}') || value != value.trimmed();
     if (!needsBraces) {
         return value;
     }
@@ -205,8 +205,9 @@ DriverTarget MapConnectionText(const ConnectionText& text, const OdbcSettings& s
         host = QStringLiteral("localhost");
     }
     // FreeTDS finds a named instance's port itself, through the server's browser service.
-    Append(target.keywords, QStringLiteral("Server=") +
-                                DriverValue(address.instance.isEmpty() ? host : host + u'\\' + address.instance));
+    Append(target.keywords,
+           QStringLiteral("Server=") +
+               DriverValue(address.instance.isEmpty() ? host : host + u'\\' + address.instance));
     if (!address.port.isEmpty()) {
         Append(target.keywords, QStringLiteral("Port=") + DriverValue(address.port));
     }

@@ -13,8 +13,8 @@ namespace {
 
 bool IsLostConnection(const Diagnostic& diagnostic) {
     const QString& state = diagnostic.sqlState;
-    if (state == QLatin1String("08S01") || state == QLatin1String("08003") || state == QLatin1String("08007") ||
-        state == QLatin1String("HYT01")) {
+    if (state == QLatin1String("08S01") || state == QLatin1String("08003") ||
+        state == QLatin1String("08007") || state == QLatin1String("HYT01")) {
         return true;
     }
     // FreeTDS: 20003 read from the server timed out, 20004 read failed, 20006 write failed.
@@ -87,7 +87,8 @@ MappedDiagnostic MapDiagnostic(const Diagnostic& diagnostic, Dialect dialect, co
         return result;
     }
     if (dialect == Dialect::Sqlite && !diagnostic.sqlState.startsWith(QLatin1String("08")) &&
-        !diagnostic.sqlState.startsWith(QLatin1String("IM")) && !diagnostic.sqlState.startsWith(QLatin1String("HYT"))) {
+        !diagnostic.sqlState.startsWith(QLatin1String("IM")) &&
+        !diagnostic.sqlState.startsWith(QLatin1String("HYT"))) {
         return MapSqlite(diagnostic, source);
     }
     result.entry.NativeError = diagnostic.nativeError;
