@@ -6,6 +6,7 @@
 #include "SqliteOverOdbc.h"
 
 #include "platform/adodb/backends/odbc/OdbcConfiguration.h"
+#include "platform/adodb/backends/odbc/OdbcErrors.h"
 
 #include <QElapsedTimer>
 
@@ -64,6 +65,59 @@ TEST(OdbcConfigurationTest, ServerTextsBecomeFreeTdsConnectionStrings) {
         settings);
     EXPECT_EQ(files.folder, QStringLiteral("/srv/bases"));
     EXPECT_FALSE(settings.servers.contains(QStringLiteral("CENTRAL")));
+}
+
+// What the data layer acts on: native 11 starts its reconnect prompt, and
+// SQL Server's own numbers (duplicate key, constraint) decide its retries.
+TEST(OdbcErrorsTest, DriverDiagnosticsBecomeTheErrorsTheDataLayerActsOn) {
+    using odbc::Dialect;
+    struct Case {
+        const char* state;
+        long native;
+        const char* message;
+        Dialect dialect;
+        bool opening;
+        long expectedNative;
+        long expectedNumber;
+        bool statementOnly;
+    };
+    const Case cases[] = {
+        {"08S01", 20004, "[FreeTDS][SQL Server]Read from the server failed", Dialect::SqlServer, false,
+         kNativeLostConnection, E_FAIL_, false},
+        {"08003", 0, "[unixODBC][Driver Manager]Connection does not exist", Dialect::SqlServer, false,
+         kNativeLostConnection, E_FAIL_, false},
+        {"HYT01", 0, "[FreeTDS][SQL Server]Timeout expired", Dialect::Sqlite, false, kNativeLostConnection,
+         E_FAIL_, false},
+        // While opening, a refused connection is a connection failure, not a lost one.
+        {"08S01", 20009, "[FreeTDS][SQL Server]Unable to connect", Dialect::SqlServer, true, 20009, E_FAIL_,
+         false},
+        {"23000", 2627, "[FreeTDS][SQL Server]Violation of PRIMARY KEY constraint", Dialect::SqlServer, false,
+         kNativeDuplicateKey, DB_E_INTEGRITYVIOLATION, true},
+        {"42S02", 208, "[FreeTDS][SQL Server]Invalid object name 'NADA'.", Dialect::SqlServer, false,
+         kNativeUnknownObject, DB_E_NOTABLE, false},
+        {"HYT00", 0, "[FreeTDS][SQL Server]Query timeout expired", Dialect::SqlServer, false, 0,
+         DB_E_ABORTLIMITREACHED, false},
+        {"HY000", 19, "[SQLite]UNIQUE constraint failed: P.Id (19)", Dialect::Sqlite, false,
+         kNativeDuplicateKey, DB_E_INTEGRITYVIOLATION, true},
+        {"HY000", 1, "[SQLite]no such table: NADA (1)", Dialect::Sqlite, false, kNativeUnknownObject,
+         DB_E_NOTABLE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        odbc::MappedDiagnostic mapped =
+            odbc::MapDiagnostic({QString::fromLatin1(c.state), c.native, QString::fromUtf8(c.message)},
+                                c.dialect, QStringLiteral("Vandria (ODBC)"), c.opening);
+        EXPECT_EQ(mapped.entry.NativeError, c.expectedNative);
+        EXPECT_EQ(mapped.entry.Number, c.expectedNumber);
+        EXPECT_EQ(mapped.statementOnly, c.statementOnly);
+        // An SQLite database's errors take the embedded backend's states (23000, 42S02, ...).
+        if (c.dialect == Dialect::SqlServer || c.expectedNative == kNativeLostConnection) {
+            EXPECT_EQ(mapped.entry.SQLState, QString::fromLatin1(c.state));
+        } else {
+            EXPECT_EQ(mapped.entry.SQLState, c.expectedNative == kNativeDuplicateKey ? "23000" : "42S02");
+        }
+        EXPECT_EQ(mapped.lostConnection, c.expectedNative == kNativeLostConnection);
+    }
 }
 
 // A TCP port on this machine that nothing listens on.

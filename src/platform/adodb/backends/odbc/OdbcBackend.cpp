@@ -739,7 +739,7 @@ private:
     };
 
     void RequireAlive() {
-        if (!connected_) {
+        if (!connected_ || lost_) {
             throw ProviderError::Single(
                 E_FAIL_, kNativeLostConnection, QStringLiteral("08003"),
                 QStringLiteral("[Vandria] The connection to %1 is not open.").arg(target_.server),
@@ -764,9 +764,13 @@ private:
                 odbc::MapDiagnostic(diagnostic, dialect_, ProviderSource(), opening);
             if (mapped.lostConnection) {
                 // Nothing more goes through this connection; the data layer reconnects.
-                connected_ = false;
+                lost_ = true;
             }
-            statementOnly = statementOnly && mapped.statementOnly;
+            // SQL Server's informational notes ("The statement has been terminated.") say nothing of the
+            // kind.
+            if (!mapped.entry.SQLState.startsWith(QLatin1String("01"))) {
+                statementOnly = statementOnly && mapped.statementOnly;
+            }
             errors.push_back(mapped.entry);
         }
         if (errors.empty()) {
@@ -800,7 +804,7 @@ private:
     void Disconnect() {
         if (dbc_) {
             if (connected_) {
-                if (tranCount_ > 0) {
+                if (tranCount_ > 0 && !lost_) {
                     SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
                 }
                 SQLDisconnect(dbc_);
@@ -813,6 +817,7 @@ private:
             env_ = SQL_NULL_HENV;
         }
         connected_ = false;
+        lost_ = false;
         tranCount_ = 0;
         attached_.clear();
         declaredTypes_.clear();
@@ -917,7 +922,7 @@ private:
             } else if (!SQL_SUCCEEDED(rc)) {
                 ProviderError error = Failure(SQL_HANDLE_STMT, statement.handle, false);
                 errors.insert(errors.end(), error.Errors().begin(), error.Errors().end());
-                if (!statementOnly_ || !connected_ || dialect_ == Dialect::Sqlite) {
+                if (!statementOnly_ || lost_ || dialect_ == Dialect::Sqlite) {
                     return;
                 }
             } else {
@@ -1317,7 +1322,7 @@ private:
     }
 
     void UndoRow(bool own, const QString& savepoint) {
-        if (!connected_) {
+        if (!connected_ || lost_) {
             return;
         }
         try {
@@ -1375,7 +1380,8 @@ private:
     std::shared_ptr<OdbcBackend::Counters> counters_;
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
-    bool connected_ = false;
+    bool connected_ = false;  // SQLDriverConnect succeeded and SQLDisconnect is still owed
+    bool lost_ = false;       // the driver reported the connection gone
     Dialect dialect_ = Dialect::SqlServer;
     QString dbmsName_;
     QString database_;
