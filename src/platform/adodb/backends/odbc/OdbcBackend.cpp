@@ -572,6 +572,36 @@ public:
         return rows;
     }
 
+    // SQL Server names a result column's table only in browse mode; the
+    // server's own description of the statement's first result says it.
+    void DescribeSources(const QString& statement, std::vector<ColumnInfo>& columns) override {
+        if (dialect_ != Dialect::SqlServer || !connected_ || lost_) {
+            return;
+        }
+        try {
+            RowSet sources = Query(QStringLiteral("SELECT source_database, source_table, source_column "
+                                                  "FROM sys.dm_exec_describe_first_result_set(?, NULL, 1) "
+                                                  "WHERE is_hidden = 0 ORDER BY column_ordinal"),
+                                   {Variant(statement)});
+            const QString current = CurrentDatabase();
+            for (size_t i = 0; i < sources.RowCount() && i < columns.size(); ++i) {
+                const Variant* source = &sources.cells[i * 3];
+                ColumnInfo& column = columns[i];
+                if (!column.baseTable.isEmpty() || source[1].IsNull() || source[2].IsNull()) {
+                    continue;
+                }
+                column.baseTable = source[1].toString();
+                column.baseColumn = source[2].toString();
+                QString database = source[0].IsNull() ? QString() : source[0].toString();
+                column.baseCatalog =
+                    database.compare(current, Qt::CaseInsensitive) == 0 ? QString() : database;
+            }
+        } catch (const ProviderError&) {
+            // A server without the description (before SQL Server 2012): the
+            // recordset stays without base tables and refuses changes, as ADO would.
+        }
+    }
+
     std::vector<QString> PrimaryKey(const RowTarget& target) override {
         RequireAlive();
         Statement keys(this);
