@@ -393,9 +393,6 @@ public:
         SQLWCHAR* catalogPointer = catalogArgument.isEmpty() ? nullptr : WidePtr(catalogText);
         SQLSMALLINT catalogLength =
             catalogArgument.isEmpty() ? 0 : static_cast<SQLSMALLINT>(catalogText.size());
-        if (sqlite && !owner.isEmpty() && owner.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0) {
-            catalogPointer = nullptr;  // no rows: an SQLite file has no other owner
-        }
         if (schema == adSchemaTables) {
             struct Object {
                 QString catalog, owner, name, type;
