@@ -74,9 +74,10 @@ TEST_F(ConnectionTest, OpensTheEmbeddedServerWithTheRoutinesTextAndAnyLogin) {
     EXPECT_EQ(connection.State(), adStateClosed);
 }
 
-TEST_F(ConnectionTest, MissingDatabaseFailsLikeSqlServerAndCreatesNoFile) {
+TEST_P(BackendConnectionTest, MissingDatabaseFailsLikeSqlServerAndCreatesNoFile) {
     Connection connection;
-    ComError error = Failure([&] { connection.Open(ConnectionTextFor(QStringLiteral("NOEXISTE"))); });
+    ComError error =
+        Failure([&] { connection.Open(ConnectionTextFor(QStringLiteral("NOEXISTE"), Server())); });
     EXPECT_EQ(error.Number(), E_FAIL_);
     EXPECT_TRUE(error.Description().contains(
         QStringLiteral("Cannot open database \"NOEXISTE\" requested by the login")));
@@ -88,7 +89,7 @@ TEST_F(ConnectionTest, MissingDatabaseFailsLikeSqlServerAndCreatesNoFile) {
         QDir(folder_.File(QStringLiteral("databases"))).entryList({QStringLiteral("*.db")}, QDir::Files),
         QStringList{QStringLiteral("EMPRESA.db")});
     // A name is never a path: this one would reach the existing file by a detour.
-    Failure([&] { connection.Open(ConnectionTextFor(QStringLiteral("../databases/EMPRESA"))); });
+    Failure([&] { connection.Open(ConnectionTextFor(QStringLiteral("../databases/EMPRESA"), Server())); });
     EXPECT_EQ(connection.GetErrors()[0].NativeError, kNativeCannotOpenDatabase);
     EXPECT_EQ(connection.State(), adStateClosed);
 }

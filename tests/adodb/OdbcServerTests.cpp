@@ -198,6 +198,9 @@ TEST_F(UnreachableServerTest, FailsWithTheDriversDiagnosticsWithinTheLoginTimeou
                                                                                                : "EMPRESA")));
         });
         EXPECT_LT(clock.elapsed(), 6000);
+        if (c.server.endsWith(QString::number(silent.Port()))) {
+            EXPECT_GE(clock.elapsed(), 1500);  // it was the login time-out that ended the wait
+        }
         EXPECT_EQ(error.Number(), E_FAIL_);
         EXPECT_EQ(connection.State(), adStateClosed);
         ASSERT_GE(connection.GetErrors().Count(), 1);
