@@ -1,11 +1,19 @@
 #include "AdodbFixture.h"
 
+#include "SqliteOverOdbc.h"
+
 #include "platform/adodb/EmbeddedServers.h"
 
 namespace vandria::adodb::test {
 
-AdodbTest::AdodbTest() {
+AdodbTest::AdodbTest(Route route) : route_(route) {
+    // Before any connection: the driver manager reads its driver list once.
+    RegisterTestDrivers();
     EmbeddedServers::Reset();
+    if (route_ == Route::Odbc) {
+        MapSqliteServer(folder_.Path(), QString::fromLatin1(kOdbcServer),
+                        *EmbeddedServers::FolderOf(QString::fromLatin1(kEmbeddedServer)));
+    }
     CreateDatabase(QStringLiteral("EMPRESA"));
     cn_ = Open();
 }
@@ -22,9 +30,13 @@ QString AdodbTest::CreateDatabase(const QString& database) {
     return EmbeddedServers::CreateDatabase(QString::fromLatin1(kEmbeddedServer), database);
 }
 
+QString AdodbTest::Server() const {
+    return QString::fromLatin1(route_ == Route::Odbc ? kOdbcServer : kEmbeddedServer);
+}
+
 Connection AdodbTest::Open(const QString& database) {
     Connection connection;
-    connection.Open(ConnectionTextFor(database));
+    connection.Open(ConnectionTextFor(database, Server()));
     return connection;
 }
 

@@ -19,19 +19,34 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace vandria::adodb::test {
 
+// The ways a test reaches its SQLite databases: the embedded backend, or the
+// ODBC backend with the SQLite ODBC driver (the same files, same statements).
+enum class Route { Embedded, Odbc };
+
+inline std::string RouteName(const ::testing::TestParamInfo<Route>& info) {
+    return info.param == Route::Embedded ? "Embedded" : "Odbc";
+}
+
+// The server name the ODBC route maps to the embedded server's folder.
+inline constexpr const char* kOdbcServer = "VANDRIA_ODBC";
+
 // A fresh program folder whose embedded server holds the database EMPRESA
-// (created empty), and helpers to work on it through the ADO objects.
+// (created empty), and helpers to work on it through the ADO objects; on the
+// ODBC route the fixture's connections go to the same files through ODBC.
 class AdodbTest : public ::testing::Test {
 protected:
-    AdodbTest();
+    explicit AdodbTest(Route route = Route::Embedded);
     ~AdodbTest() override;
+
+    // The server the fixture's connections name.
+    QString Server() const;
 
     // "PROVIDER=SQLOLEDB;Server=VANDRIA;Database =<database>;UId=...;Pwd=...;" as the routines build it.
     static QString ConnectionTextFor(const QString& database,
                                      const QString& server = QStringLiteral("VANDRIA"));
     // Creates an empty database file of the embedded server.
     QString CreateDatabase(const QString& database);
-    // An open connection to a database of the embedded server.
+    // An open connection to a database of the fixture's server.
     Connection Open(const QString& database = QStringLiteral("EMPRESA"));
     // Runs statements (SQL Server dialect) on the fixture's connection.
     void Run(const QString& statement);
@@ -42,6 +57,7 @@ protected:
     // Runs `call`, expects a ComError and returns it.
     ComError Failure(const std::function<void()>& call);
 
+    Route route_;
     vandria::test::TempProgramFolder folder_;
     Connection cn_;
 };

@@ -53,6 +53,12 @@ TEST(ConnectionTextTest, ReadsTheTextsTheRoutinesBuild) {
 
 class ConnectionTest : public AdodbTest {};
 
+// What every backend does alike, run on the embedded server and over ODBC.
+class BackendConnectionTest : public AdodbTest, public ::testing::WithParamInterface<Route> {
+protected:
+    BackendConnectionTest() : AdodbTest(GetParam()) {}
+};
+
 TEST_F(ConnectionTest, OpensTheEmbeddedServerWithTheRoutinesTextAndAnyLogin) {
     QString text = QStringLiteral(
         "PROVIDER=SQLOLEDB;Server=vandria;Database =empresa;UId=cualquiera;Pwd=nada;Connect Timeout=5");
@@ -68,9 +74,10 @@ TEST_F(ConnectionTest, OpensTheEmbeddedServerWithTheRoutinesTextAndAnyLogin) {
     EXPECT_EQ(connection.State(), adStateClosed);
 }
 
-TEST_F(ConnectionTest, MissingDatabaseFailsLikeSqlServerAndCreatesNoFile) {
+TEST_P(BackendConnectionTest, MissingDatabaseFailsLikeSqlServerAndCreatesNoFile) {
     Connection connection;
-    ComError error = Failure([&] { connection.Open(ConnectionTextFor(QStringLiteral("NOEXISTE"))); });
+    ComError error =
+        Failure([&] { connection.Open(ConnectionTextFor(QStringLiteral("NOEXISTE"), Server())); });
     EXPECT_EQ(error.Number(), E_FAIL_);
     EXPECT_TRUE(error.Description().contains(
         QStringLiteral("Cannot open database \"NOEXISTE\" requested by the login")));
@@ -82,26 +89,9 @@ TEST_F(ConnectionTest, MissingDatabaseFailsLikeSqlServerAndCreatesNoFile) {
         QDir(folder_.File(QStringLiteral("databases"))).entryList({QStringLiteral("*.db")}, QDir::Files),
         QStringList{QStringLiteral("EMPRESA.db")});
     // A name is never a path: this one would reach the existing file by a detour.
-    Failure([&] { connection.Open(ConnectionTextFor(QStringLiteral("../databases/EMPRESA"))); });
+    Failure([&] { connection.Open(ConnectionTextFor(QStringLiteral("../databases/EMPRESA"), Server())); });
     EXPECT_EQ(connection.GetErrors()[0].NativeError, kNativeCannotOpenDatabase);
     EXPECT_EQ(connection.State(), adStateClosed);
-}
-
-TEST_F(ConnectionTest, ServerThatIsNotEmbeddedNamesItselfInTheFailure) {
-    Connection connection;
-    ComError error = Failure(
-        [&] { connection.Open(ConnectionTextFor(QStringLiteral("EMPRESA"), QStringLiteral("SRV-REMOTO"))); });
-    EXPECT_EQ(error.Number(), E_FAIL_);
-    EXPECT_TRUE(error.Description().contains(QStringLiteral("no embedded server named SRV-REMOTO")));
-    EXPECT_TRUE(error.Description().contains(QStringLiteral("ODBC backend is not available")));
-    ASSERT_EQ(connection.GetErrors().Count(), 1);
-    EXPECT_EQ(connection.GetErrors()[0].Number, E_FAIL_);
-
-    ComError oracle = Failure([&] {
-        connection.Open(QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=A;Password=B;"));
-    });
-    EXPECT_EQ(oracle.Number(), E_FAIL_);
-    EXPECT_TRUE(oracle.Description().contains(QStringLiteral("ORCL")));
 }
 
 TEST_F(ConnectionTest, ServersMappedToFoldersAreEmbeddedAndMatchFilesCaseBlind) {
@@ -118,7 +108,7 @@ TEST_F(ConnectionTest, ServersMappedToFoldersAreEmbeddedAndMatchFilesCaseBlind) 
     EXPECT_FALSE(EmbeddedServers::FolderOf(QStringLiteral("SUCURSAL1")).has_value());
 }
 
-TEST_F(ConnectionTest, StateMisuseGivesAdoNumbers) {
+TEST_P(BackendConnectionTest, StateMisuseGivesAdoNumbers) {
     EXPECT_EQ(Failure([&] { cn_.Open(ConnectionTextFor(QStringLiteral("EMPRESA"))); }).Number(),
               adErrObjectOpen);
     EXPECT_EQ(Failure([&] { cn_.SetConnectionString(QStringLiteral("x")); }).Number(), adErrObjectOpen);
@@ -135,7 +125,7 @@ TEST_F(ConnectionTest, StateMisuseGivesAdoNumbers) {
     EXPECT_EQ(Failure([&] { (void)cn_.GetErrors().Item(0); }).Number(), adErrItemNotFound);
 }
 
-TEST_F(ConnectionTest, ClosingTheConnectionClosesItsRecordsets) {
+TEST_P(BackendConnectionTest, ClosingTheConnectionClosesItsRecordsets) {
     Run(QStringLiteral("CREATE TABLE T (A int)"));
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM T"), cn_, adOpenStatic);
@@ -143,7 +133,7 @@ TEST_F(ConnectionTest, ClosingTheConnectionClosesItsRecordsets) {
     EXPECT_EQ(rs.State(), adStateClosed);
 }
 
-TEST_F(ConnectionTest, ExecuteReportsRowsAffectedAndTheFirstResult) {
+TEST_P(BackendConnectionTest, ExecuteReportsRowsAffectedAndTheFirstResult) {
     Run(QStringLiteral("CREATE TABLE T (A int, B varchar(10))"));
     long affected = 0;
     cn_.Execute(QStringLiteral("INSERT INTO T VALUES (1,'a') INSERT INTO T VALUES (2,'b')"), &affected);
@@ -160,7 +150,7 @@ TEST_F(ConnectionTest, ExecuteReportsRowsAffectedAndTheFirstResult) {
     EXPECT_EQ(none.State(), adStateClosed);
 }
 
-TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
+TEST_P(BackendConnectionTest, TransactionsCommitAndRollBack) {
     Run(QStringLiteral("CREATE TABLE T (A int)"));
     EXPECT_EQ(cn_.BeginTrans(), 1);
     EXPECT_EQ(Failure([&] { cn_.BeginTrans(); }).Number(), XACT_E_XTIONEXISTS);
@@ -192,7 +182,7 @@ TEST_F(ConnectionTest, TransactionsCommitAndRollBack) {
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt64(), 2);
 }
 
-TEST_F(ConnectionTest, SwitchesAndReachesOtherDatabasesOfTheSameServer) {
+TEST_P(BackendConnectionTest, SwitchesAndReachesOtherDatabasesOfTheSameServer) {
     CreateDatabase(QStringLiteral("KX_ESTADISTICAS"));
     Connection stats = Open(QStringLiteral("KX_ESTADISTICAS"));
     stats.Execute(QStringLiteral(
@@ -223,6 +213,9 @@ TEST_F(ConnectionTest, SwitchesAndReachesOtherDatabasesOfTheSameServer) {
     EXPECT_EQ(cn_.GetErrors()[0].NativeError, 911);
     EXPECT_EQ(missing.Number(), DB_E_ERRORSINCOMMAND);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, BackendConnectionTest, ::testing::Values(Route::Embedded, Route::Odbc),
+                         RouteName);
 
 }  // namespace
 }  // namespace vandria::adodb::test

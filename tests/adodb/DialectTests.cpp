@@ -143,9 +143,9 @@ TEST(DialectTranslationTest, CarriesTheSqlServerDialectToSqlite) {
               QStringList{QStringLiteral("KX")});
 }
 
-class DialectTest : public AdodbTest {
+class DialectTest : public AdodbTest, public ::testing::WithParamInterface<Route> {
 protected:
-    DialectTest() {
+    DialectTest() : AdodbTest(GetParam()) {
         Run(QStringLiteral(
             "CREATE TABLE T (A int PRIMARY KEY, B varchar(30) COLLATE NOCASE, FECHA datetime)"));
         Run(
@@ -155,7 +155,7 @@ protected:
     }
 };
 
-TEST_F(DialectTest, TranslatedStatementsRunOnSqlite) {
+TEST_P(DialectTest, TranslatedStatementsRunOnSqlite) {
     EXPECT_EQ(Column(QStringLiteral("SELECT TOP 1  * FROM T with(nolock)   ORDER BY A DESC")),
               QStringList{QStringLiteral("3")});
     EXPECT_EQ(
@@ -192,7 +192,7 @@ TEST_F(DialectTest, TranslatedStatementsRunOnSqlite) {
     EXPECT_EQ(Scalar(QStringLiteral("INSERT INTO ID (B) VALUES ('b') SELECT @@IDENTITY")).toInt64(), 2);
 }
 
-TEST_F(DialectTest, TextInsideQuotesAndBracketsArrivesUnchanged) {
+TEST_P(DialectTest, TextInsideQuotesAndBracketsArrivesUnchanged) {
     const QString tricky =
         QStringLiteral("SELECT TOP 1 * FROM dbo.x with(nolock) WHERE ISNULL(a,'') = '' GO DELETE y");
     Run(QStringLiteral("INSERT INTO T (A, B) VALUES (10, '") +
@@ -204,7 +204,7 @@ TEST_F(DialectTest, TextInsideQuotesAndBracketsArrivesUnchanged) {
               QStringLiteral("ñandú"));
 }
 
-TEST_F(DialectTest, AddsColumnsTheWayTheDataLayerDoes) {
+TEST_P(DialectTest, AddsColumnsTheWayTheDataLayerDoes) {
     Run(QStringLiteral(
         "ALTER TABLE dbo.T ADD Administrador int Null  CONSTRAINT DF_T_Administrador DEFAULT (0)"));
     EXPECT_EQ(Column(QStringLiteral("SELECT Administrador FROM T ORDER BY A")),
@@ -216,9 +216,9 @@ TEST_F(DialectTest, AddsColumnsTheWayTheDataLayerDoes) {
 
 // -------------------------------------------------------------- collation
 
-class CollationTest : public AdodbTest {
+class CollationTest : public AdodbTest, public ::testing::WithParamInterface<Route> {
 protected:
-    CollationTest() {
+    CollationTest() : AdodbTest(GetParam()) {
         Run(QStringLiteral("CREATE TABLE U (NOMBRE varchar(20) COLLATE NOCASE PRIMARY KEY, N int)"));
         Run(
             QStringLiteral("INSERT INTO U VALUES ('ANA', 1) INSERT INTO U VALUES ('JOSÉ', 2) "
@@ -227,7 +227,7 @@ protected:
     }
 };
 
-TEST_F(CollationTest, ComparesLikeSqlServerCaseInsensitiveCollation) {
+TEST_P(CollationTest, ComparesLikeSqlServerCaseInsensitiveCollation) {
     struct Case {
         const char* where;
         const char* found;
@@ -266,7 +266,7 @@ TEST_F(CollationTest, ComparesLikeSqlServerCaseInsensitiveCollation) {
     EXPECT_GT(sqlite::CompareNoCase(QStringLiteral("ab"), QStringLiteral("A")), 0);
 }
 
-TEST_F(CollationTest, FilesStayReadableByStockSqlite) {
+TEST_P(CollationTest, FilesStayReadableByStockSqlite) {
     Run(QStringLiteral("CREATE TABLE L (C varchar(3))"));  // gets a length check on this connection only
     cn_.Close();
     sqlite3* db = nullptr;
@@ -295,6 +295,9 @@ TEST_F(CollationTest, FilesStayReadableByStockSqlite) {
     EXPECT_EQ(text("PRAGMA journal_mode"), QStringList{QStringLiteral("wal")});
     sqlite3_close(db);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DialectTest, ::testing::Values(Route::Embedded, Route::Odbc), RouteName);
+INSTANTIATE_TEST_SUITE_P(Backends, CollationTest, ::testing::Values(Route::Embedded, Route::Odbc), RouteName);
 
 }  // namespace
 }  // namespace vandria::adodb::test

@@ -3,9 +3,9 @@
 namespace vandria::adodb::test {
 namespace {
 
-class ErrorMappingTest : public AdodbTest {
+class ErrorMappingFixture : public AdodbTest {
 protected:
-    ErrorMappingTest() {
+    explicit ErrorMappingFixture(Route route) : AdodbTest(route) {
         Run(
             QStringLiteral("CREATE TABLE P (Id int PRIMARY KEY, Nombre varchar(5) COLLATE NOCASE NOT NULL, "
                            "Edad int CHECK (Edad >= 0))"));
@@ -17,7 +17,18 @@ protected:
     }
 };
 
-TEST_F(ErrorMappingTest, SqliteFailuresCarrySqlServerNumbersAndSqliteMessages) {
+class ErrorMappingTest : public ErrorMappingFixture, public ::testing::WithParamInterface<Route> {
+protected:
+    ErrorMappingTest() : ErrorMappingFixture(GetParam()) {}
+};
+
+// The declared-length checks live on the embedded backend's own connections.
+class EmbeddedErrorMappingTest : public ErrorMappingFixture {
+protected:
+    EmbeddedErrorMappingTest() : ErrorMappingFixture(Route::Embedded) {}
+};
+
+TEST_P(ErrorMappingTest, SqliteFailuresCarrySqlServerNumbersAndSqliteMessages) {
     struct Case {
         const char* statement;
         long native;
@@ -43,6 +54,9 @@ TEST_F(ErrorMappingTest, SqliteFailuresCarrySqlServerNumbersAndSqliteMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
+        if (GetParam() == Route::Odbc && c.native == kNativeTruncation) {
+            continue;  // declared lengths are checked on the embedded backend only
+        }
         ComError error = Failure([&] { Run(QString::fromUtf8(c.statement)); });
         EXPECT_EQ(error.Number(), c.hresult);
         EXPECT_TRUE(error.Description().contains(QString::fromUtf8(c.message)))
@@ -63,7 +77,7 @@ TEST_F(ErrorMappingTest, SqliteFailuresCarrySqlServerNumbersAndSqliteMessages) {
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Edad FROM P")).toInt64(), 30);
 }
 
-TEST_F(ErrorMappingTest, DeclaredLengthsAreEnforcedAsSqlServerDoes) {
+TEST_F(EmbeddedErrorMappingTest, DeclaredLengthsAreEnforcedAsSqlServerDoes) {
     // Blanks past the length are dropped silently by SQL Server, so they pass.
     Run(QStringLiteral("INSERT INTO P VALUES (2, 'abc     ', 1)"));
     EXPECT_EQ(Failure([&] { Run(QStringLiteral("UPDATE P SET Nombre = 'abcdef' WHERE Id = 2")); }).Number(),
@@ -94,7 +108,7 @@ TEST_F(ErrorMappingTest, DeclaredLengthsAreEnforcedAsSqlServerDoes) {
               DB_E_DATAOVERFLOW);
 }
 
-TEST_F(ErrorMappingTest, ABatchGoesOnAfterAnErrorThatEndsOnlyItsStatement) {
+TEST_P(ErrorMappingTest, ABatchGoesOnAfterAnErrorThatEndsOnlyItsStatement) {
     ComError error = Failure([&] {
         Run(QStringLiteral("INSERT INTO P VALUES (1, 'dup', 1) INSERT INTO P VALUES (5, 'cinco', 1)"));
     });
@@ -116,7 +130,7 @@ TEST_F(ErrorMappingTest, ABatchGoesOnAfterAnErrorThatEndsOnlyItsStatement) {
     EXPECT_EQ(Count(QStringLiteral("P")), 2);
 }
 
-TEST_F(ErrorMappingTest, ErrorsStayUntilTheNextFailureOrClear) {
+TEST_P(ErrorMappingTest, ErrorsStayUntilTheNextFailureOrClear) {
     Failure([&] { Run(QStringLiteral("SELECT * FROM NADA")); });
     ASSERT_EQ(cn_.GetErrors().Count(), 1);
     Run(QStringLiteral("UPDATE P SET Edad = 31"));
@@ -130,6 +144,9 @@ TEST_F(ErrorMappingTest, ErrorsStayUntilTheNextFailureOrClear) {
     Failure([&] { rs.MoveNext(); });
     EXPECT_EQ(cn_.GetErrors().Count(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ErrorMappingTest, ::testing::Values(Route::Embedded, Route::Odbc),
+                         RouteName);
 
 }  // namespace
 }  // namespace vandria::adodb::test

@@ -1,12 +1,11 @@
 #include "AdodbFixture.h"
 
-
 namespace vandria::adodb::test {
 namespace {
 
-class RecordsetTest : public AdodbTest {
+class RecordsetTest : public AdodbTest, public ::testing::WithParamInterface<Route> {
 protected:
-    RecordsetTest() {
+    RecordsetTest() : AdodbTest(GetParam()) {
         Run(QStringLiteral(
             "CREATE TABLE N (Id int PRIMARY KEY, Nombre varchar(20) COLLATE NOCASE, Orden int)"));
         Run(
@@ -16,7 +15,7 @@ protected:
     long Count(const QString& query) { return static_cast<long>(Scalar(query).toInt64()); }
 };
 
-TEST_F(RecordsetTest, FieldTypesFollowTheDeclaredTypes) {
+TEST_P(RecordsetTest, FieldTypesFollowTheDeclaredTypes) {
     Run(QStringLiteral(
         "CREATE TABLE TIPOS (V varchar(30), C char(4), NV nvarchar(12), NC nchar(3), TX text, NT ntext, I "
         "int, "
@@ -80,7 +79,7 @@ TEST_F(RecordsetTest, FieldTypesFollowTheDeclaredTypes) {
     EXPECT_TRUE(rs["E"].Value().IsNull());
 }
 
-TEST_F(RecordsetTest, MovesAndReportsTheCursorAsAdoDoes) {
+TEST_P(RecordsetTest, MovesAndReportsTheCursorAsAdoDoes) {
     Recordset forward;
     forward.Open(QStringLiteral("SELECT Id FROM N ORDER BY Id"), cn_);
     EXPECT_EQ(forward.RecordCount(), -1);
@@ -141,7 +140,7 @@ TEST_F(RecordsetTest, MovesAndReportsTheCursorAsAdoDoes) {
     EXPECT_EQ(action.State(), adStateClosed);
 }
 
-TEST_F(RecordsetTest, GetRowsReadsFromTheCurrentRowOn) {
+TEST_P(RecordsetTest, GetRowsReadsFromTheCurrentRowOn) {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT Id, Nombre FROM N ORDER BY Id"), cn_, adOpenStatic);
     rs.MoveNext();
@@ -153,7 +152,7 @@ TEST_F(RecordsetTest, GetRowsReadsFromTheCurrentRowOn) {
     EXPECT_TRUE(rs.EOF_());
 }
 
-TEST_F(RecordsetTest, UpdateWritesOnlyTheChangedFieldsOfTheRowFoundByItsKey) {
+TEST_P(RecordsetTest, UpdateWritesOnlyTheChangedFieldsOfTheRowFoundByItsKey) {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM N WHERE Nombre ='DOS' "), cn_, adOpenDynamic, adLockOptimistic);
     ASSERT_FALSE(rs.EOF_());
@@ -186,7 +185,7 @@ TEST_F(RecordsetTest, UpdateWritesOnlyTheChangedFieldsOfTheRowFoundByItsKey) {
               QStringList{QStringLiteral("1|12|2024-03-05 10:30:00|12.5")});
 }
 
-TEST_F(RecordsetTest, AddNewInsertsAndHoldsTheRowAsStored) {
+TEST_P(RecordsetTest, AddNewInsertsAndHoldsTheRowAsStored) {
     Run(QStringLiteral(
         "CREATE TABLE Control_Acceso (Id INTEGER PRIMARY KEY AUTOINCREMENT, Maquina varchar(20), "
         "Estado int DEFAULT 5, Ingreso datetime)"));
@@ -220,7 +219,7 @@ TEST_F(RecordsetTest, AddNewInsertsAndHoldsTheRowAsStored) {
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso")), 2);
 }
 
-TEST_F(RecordsetTest, WithoutPrimaryKeyTheRowIsFoundByAllItsValuesAndMustBeUnique) {
+TEST_P(RecordsetTest, WithoutPrimaryKeyTheRowIsFoundByAllItsValuesAndMustBeUnique) {
     Run(QStringLiteral(
         "CREATE TABLE MA_CUENTAS_USUARIOS (Cuenta varchar(15) COLLATE NOCASE, GrupoUser varchar(20), "
         "Alta datetime)"));
@@ -256,7 +255,7 @@ TEST_F(RecordsetTest, WithoutPrimaryKeyTheRowIsFoundByAllItsValuesAndMustBeUniqu
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE Cuenta = '1.9'")), 0);
 }
 
-TEST_F(RecordsetTest, DeleteRemovesTheCurrentRow) {
+TEST_P(RecordsetTest, DeleteRemovesTheCurrentRow) {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM N ORDER BY Id"), cn_, adOpenKeyset, adLockOptimistic);
     rs.MoveNext();
@@ -270,7 +269,7 @@ TEST_F(RecordsetTest, DeleteRemovesTheCurrentRow) {
               (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
 }
 
-TEST_F(RecordsetTest, ReadOnlyAndJoinedRecordsetsRefuseChanges) {
+TEST_P(RecordsetTest, ReadOnlyAndJoinedRecordsetsRefuseChanges) {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM N"), cn_, adOpenDynamic, adLockReadOnly);
     EXPECT_EQ(Failure([&] { rs["Nombre"] = Variant("x"); }).Number(), adErrFeatureNotAvailable);
@@ -286,7 +285,7 @@ TEST_F(RecordsetTest, ReadOnlyAndJoinedRecordsetsRefuseChanges) {
     rs.Close();
 }
 
-TEST_F(RecordsetTest, ProviderErrorsOfAnUpdateReachTheConnection) {
+TEST_P(RecordsetTest, ProviderErrorsOfAnUpdateReachTheConnection) {
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM N WHERE Id = 1"), cn_, adOpenDynamic, adLockOptimistic);
     rs["Id"] = Variant(2);
@@ -294,14 +293,16 @@ TEST_F(RecordsetTest, ProviderErrorsOfAnUpdateReachTheConnection) {
     EXPECT_EQ(cn_.GetErrors()[0].NativeError, kNativeDuplicateKey);
     EXPECT_EQ(rs.EditMode(), adEditInProgress);  // still pending, as ADO leaves it
     rs["Id"] = Variant(1);
-    rs["Nombre"] = Variant(QStringLiteral("x").repeated(21));
-    EXPECT_EQ(Failure([&] { rs.Update(); }).Number(), DB_E_DATAOVERFLOW);
+    if (GetParam() == Route::Embedded) {  // declared lengths are the embedded backend's own check
+        rs["Nombre"] = Variant(QStringLiteral("x").repeated(21));
+        EXPECT_EQ(Failure([&] { rs.Update(); }).Number(), DB_E_DATAOVERFLOW);
+    }
     rs.CancelUpdate();
     rs.Close();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Nombre FROM N WHERE Id = 1")).toString(), QStringLiteral("uno"));
 }
 
-TEST_F(RecordsetTest, OpensFiftyThousandRowsWithTheirLastRowReadable) {
+TEST_P(RecordsetTest, OpensFiftyThousandRowsWithTheirLastRowReadable) {
     Run(
         QStringLiteral("CREATE TABLE MA_CUENTAS (Codigo varchar(15) COLLATE NOCASE PRIMARY KEY, "
                        "Descripcion varchar(60) COLLATE NOCASE, Saldo money, Alta datetime, Bloqueo bit)"));
@@ -320,6 +321,8 @@ TEST_F(RecordsetTest, OpensFiftyThousandRowsWithTheirLastRowReadable) {
     rs.MoveLast();
     EXPECT_EQ(rs["Descripcion"].Value().toString(), QStringLiteral("Cuenta numero 50000"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordsetTest, ::testing::Values(Route::Embedded, Route::Odbc), RouteName);
 
 }  // namespace
 }  // namespace vandria::adodb::test

@@ -3,9 +3,9 @@
 namespace vandria::adodb::test {
 namespace {
 
-class SchemaTest : public AdodbTest {
+class SchemaTest : public AdodbTest, public ::testing::WithParamInterface<Route> {
 protected:
-    SchemaTest() {
+    SchemaTest() : AdodbTest(GetParam()) {
         Run(QStringLiteral(
             "CREATE TABLE TA_USUARIOS (NOMBRE varchar(20) COLLATE NOCASE NOT NULL PRIMARY KEY, "
             "GRUPO varchar(20) COLLATE NOCASE, ESGRUPO bit DEFAULT 0, ALTA datetime, "
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(SchemaTest, TablesListsTablesAndViewsWithRestrictions) {
+TEST_P(SchemaTest, TablesListsTablesAndViewsWithRestrictions) {
     const QStringList fields{QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
                              QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE")};
     EXPECT_EQ(Rows(cn_.OpenSchema(adSchemaTables), fields),
@@ -46,7 +46,7 @@ TEST_F(SchemaTest, TablesListsTablesAndViewsWithRestrictions) {
     EXPECT_TRUE(none.BOF());
 }
 
-TEST_F(SchemaTest, ColumnsComeInOrdinalOrderWithAdoTypes) {
+TEST_P(SchemaTest, ColumnsComeInOrdinalOrderWithAdoTypes) {
     const QStringList fields{QStringLiteral("TABLE_NAME"),
                              QStringLiteral("COLUMN_NAME"),
                              QStringLiteral("ORDINAL_POSITION"),
@@ -75,7 +75,7 @@ TEST_F(SchemaTest, ColumnsComeInOrdinalOrderWithAdoTypes) {
     EXPECT_TRUE(missing.EOF_());
 }
 
-TEST_F(SchemaTest, CatalogRestrictionReachesAnotherDatabaseOfTheServer) {
+TEST_P(SchemaTest, CatalogRestrictionReachesAnotherDatabaseOfTheServer) {
     CreateDatabase(QStringLiteral("PV01"));
     Connection pv = Open(QStringLiteral("PV01"));
     pv.Execute(
@@ -87,6 +87,8 @@ TEST_F(SchemaTest, CatalogRestrictionReachesAnotherDatabaseOfTheServer) {
               (QStringList{QStringLiteral("PV01|USUARIO"), QStringLiteral("PV01|TAREA"),
                            QStringLiteral("PV01|IMAGEN")}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, SchemaTest, ::testing::Values(Route::Embedded, Route::Odbc), RouteName);
 
 }  // namespace
 }  // namespace vandria::adodb::test

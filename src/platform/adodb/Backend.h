@@ -106,6 +106,12 @@ public:
     virtual void CommitTransaction() = 0;
     virtual void RollbackTransaction() = 0;
 
+    // For an updatable recordset: fills in the table each result column comes
+    // from where the result's own metadata did not say (a server that sends
+    // table names only on request). Best effort: never throws; columns it
+    // cannot place stay as they are. Backends whose results always say keep the default.
+    virtual void DescribeSources(const QString& /*statement*/, std::vector<ColumnInfo>& /*columns*/) {}
+
     // Schema rowsets (adSchemaTables, adSchemaColumns) with ADO's columns, already
     // restricted (Empty or Null restrictions match everything; names case-blind).
     virtual RowSet OpenSchema(int schema, const std::vector<Variant>& restrictions) = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/adodb/EmbeddedServers.h"
 #include "platform/adodb/Enums.h"
+#include "platform/adodb/backends/odbc/OdbcBackend.h"
 #include "platform/adodb/backends/sqlite/SqliteBackend.h"
 
 #include <mutex>
@@ -21,7 +22,8 @@ struct Registry {
     std::mutex lock;
     std::vector<Entry> entries;
     int nextId = 1;
-    std::shared_ptr<Backend> serverBackend;
+    // Every server that is not embedded goes through ODBC unless told otherwise.
+    std::shared_ptr<Backend> serverBackend = std::make_shared<OdbcBackend>();
 };
 
 Registry& TheRegistry() {
@@ -29,7 +31,8 @@ Registry& TheRegistry() {
     return registry;
 }
 
-// No engine for this server: every open fails the way a missing server does.
+// No engine for servers (the ODBC backend was removed): every open fails the
+// way a missing server does.
 class UnavailableBackend final : public Backend {
 public:
     std::unique_ptr<Session> Open(const ConnectionText& text, const OpenOptions&) override {
@@ -37,12 +40,12 @@ public:
         if (text.IsOracle()) {
             description = QStringLiteral(
                               "[Vandria] Cannot open the Oracle data source %1: no backend serves Oracle "
-                              "connections, and the ODBC backend is not available in this build.")
+                              "connections, and the ODBC backend is switched off.")
                               .arg(text.DataSource());
         } else {
             description = QStringLiteral(
                               "[Vandria] Cannot connect to server %1: there is no embedded server named %1, "
-                              "and the ODBC backend is not available in this build.")
+                              "and the ODBC backend is switched off.")
                               .arg(text.Server());
         }
         // 17 and 08001 are what SQL Server's provider reports for a server it cannot reach.

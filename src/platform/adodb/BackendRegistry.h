@@ -32,8 +32,9 @@ private:
 //     fault-injecting or recording backends for a server name or any predicate);
 //  2. the embedded SQLite backend, for a SQL Server text whose server is an
 //     embedded server (EmbeddedServers);
-//  3. the backend set for real servers (SetServerBackend), when there is one;
-//  4. otherwise a backend whose every open fails with -2147467259 naming the server.
+//  3. the backend for real servers: the ODBC backend (OdbcBackend), unless
+//     SetServerBackend replaced or removed it;
+//  4. with it removed, a backend whose every open fails with -2147467259 naming the server.
 class BackendRegistry {
 public:
     [[nodiscard]] static BackendRegistration Register(BackendPredicate matches,
@@ -45,7 +46,8 @@ public:
     [[nodiscard]] static BackendRegistration RegisterOracleDataSource(const QString& dataSource,
                                                                       std::shared_ptr<Backend> backend);
 
-    // The backend for servers that are not embedded (the ODBC backend); nullptr removes it.
+    // Replaces the backend for servers that are not embedded (the ODBC backend at
+    // start); nullptr removes it, so that such servers cannot be reached.
     static void SetServerBackend(std::shared_ptr<Backend> backend);
 
     // The embedded SQLite backend (one shared instance).

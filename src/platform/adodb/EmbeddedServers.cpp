@@ -64,12 +64,16 @@ std::optional<QString> EmbeddedServers::DatabaseFile(const QString& server, cons
     if (!folder) {
         return std::nullopt;
     }
+    return FileInFolder(*folder, database);
+}
+
+std::optional<QString> EmbeddedServers::FileInFolder(const QString& folder, const QString& database) {
     QString name = database.trimmed();
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0)) ||
         name == QLatin1String(".") || name == QLatin1String("..")) {
         return std::nullopt;
     }
-    QDir dir(*folder);
+    QDir dir(folder);
     const QStringList files = dir.entryList({QStringLiteral("*.db")}, QDir::Files);
     for (const QString& file : files) {
         if (file.chopped(3).compare(name, Qt::CaseInsensitive) == 0) {

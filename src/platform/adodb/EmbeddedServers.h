@@ -25,6 +25,9 @@ public:
     // or when the name could not be a database's (empty, or holding a path
     // separator), so that no name reaches a file outside the server's folder.
     static std::optional<QString> DatabaseFile(const QString& server, const QString& database);
+    // The file of a database in a folder of database files, by the same rules
+    // (shared with the ODBC backend's folders of SQLite files).
+    static std::optional<QString> FileInFolder(const QString& folder, const QString& database);
     // Creates an empty database (an SQLite file in WAL mode, the folder too when
     // missing) unless a file for it exists; returns the file. Throws ComError
     // -2147467259 when the server is not embedded or the file cannot be made.

@@ -482,6 +482,11 @@ void Recordset::Open(const QString& source, const Connection& activeConnection, 
     if (!result.rows) {
         return;  // an action statement leaves the recordset closed, as ADO does
     }
+    std::vector<ColumnInfo>& columns = result.rows->columns;
+    if (rs.Updatable() && std::any_of(columns.begin(), columns.end(),
+                                      [](const ColumnInfo& column) { return column.baseTable.isEmpty(); })) {
+        connection->Require().DescribeSources(statement, columns);
+    }
     rs.Load(std::move(*result.rows));
     connection->Track(impl_);
 }

@@ -130,6 +130,9 @@ public:
         state_->Alive(generation_);
         return inner_->OpenSchema(schema, restrictions);
     }
+    void DescribeSources(const QString& statement, std::vector<ColumnInfo>& columns) override {
+        inner_->DescribeSources(statement, columns);
+    }
     std::vector<QString> PrimaryKey(const RowTarget& table) override {
         state_->Alive(generation_);
         return inner_->PrimaryKey(table);
