@@ -4,6 +4,7 @@
 #include "authorization/FrmVandriaTareas.h"
 #include "authorization/TaskTree.h"
 #include "data/DB_Dll.h"
+#include "data/RowSets.h"
 #include "data/Session.h"
 #include "data/SqlLiteral.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -38,8 +39,6 @@ const QString kAvisoOperador = QStringLiteral("Aviso al operador");
 const QString kCambiosAplicados =
     QStringLiteral("Los cambios Realizados se aplicarán la proxima vez que se ingrese al sistema");
 
-// Rows per INSERT: SQLite takes at most 500 rows in one VALUES list, SQL Server 1,000.
-constexpr qsizetype kFilasPorSentencia = 500;
 // The payment-means row ends with the account code in its last 15 characters.
 constexpr qsizetype kLargoCuenta = 15;
 
@@ -47,37 +46,6 @@ constexpr qsizetype kLargoCuenta = 15;
 class FallaDeGrabacion : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// The one transaction of a save on the source connection: rolled back unless
-// committed, whatever leaves the scope (a failing statement, the end of the
-// program asked for in a prompt).
-class TransaccionFuente {
-public:
-    explicit TransaccionFuente(adodb::Connection& conexion) : conexion_(conexion) {
-        conexion_.BeginTrans();
-        abierta_ = true;
-    }
-    ~TransaccionFuente() {
-        if (!abierta_)
-            return;
-        try {
-            conexion_.RollbackTrans();
-        } catch (const std::exception&) {
-            // A connection that is gone has already dropped the transaction.
-        }
-    }
-    TransaccionFuente(const TransaccionFuente&) = delete;
-    TransaccionFuente& operator=(const TransaccionFuente&) = delete;
-
-    void Confirma() {
-        conexion_.CommitTrans();
-        abierta_ = false;
-    }
-
-private:
-    adodb::Connection& conexion_;
-    bool abierta_ = false;
 };
 
 // Runs a statement through the data-access object; its failure, which the
@@ -95,10 +63,10 @@ void EjecutaDirecto(data::DB_Dll& db, const QString& sentencia) {
     db.gCnn.Execute(sentencia, nullptr, adodb::adExecuteNoRecords);
 }
 
-// Inserts rows ("(v1,v2,...)" each) in statements of up to kFilasPorSentencia rows.
+// Inserts rows ("(v1,v2,...)" each) in a few multi-row statements.
 void InsertaFilas(data::DB_Dll& db, const QString& cabecera, const QStringList& filas) {
-    for (qsizetype inicio = 0; inicio < filas.size(); inicio += kFilasPorSentencia)
-        Ejecuta(db, cabecera + filas.mid(inicio, kFilasPorSentencia).join(QLatin1Char(',')));
+    for (const QString& sentencia : data::MultiRowInserts(cabecera, filas))
+        Ejecuta(db, sentencia);
 }
 
 // A value the operator typed as it goes into a comparison: SQL Server ignores
@@ -209,9 +177,9 @@ void FrmVandriaTareas::Actualizar_Datos() {
     // The targets get the changes only once the source has them all.
     replication::LoteReplicacion lote;
     try {
-        TransaccionFuente transaccion(db.gCnn);
+        data::SaveTransaction transaccion(db.gCnn);
         GrabaUsuario(usuario);
-        transaccion.Confirma();
+        transaccion.Commit();
     } catch (const std::exception& error) {
         ui::MsgBox("No se pudieron grabar los cambios de " + usuario +
                        "; la base de datos quedó como estaba.\n\n" + QString::fromStdString(error.what()),
@@ -492,7 +460,7 @@ void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& orig
     const QString sistema = SqlLiteral(PExeName);
     replication::LoteReplicacion lote;
     try {
-        TransaccionFuente transaccion(db.gCnn);
+        data::SaveTransaction transaccion(db.gCnn);
         // The source's grants first, tasks without a node in the tree included.
         // A user copied onto itself keeps what it has: the delete would leave
         // nothing to copy.
@@ -517,7 +485,7 @@ void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& orig
         Actualizar_Datos();
         if (!grabado_)
             throw FallaDeGrabacion("el usuario " + destino.toStdString() + " no se pudo grabar");
-        transaccion.Confirma();
+        transaccion.Commit();
     } catch (const std::exception& error) {
         ui::MsgBox("No se pudieron copiar los permisos de " + origen + " a " + destino +
                        "; la base de datos quedó como estaba.\n\n" + QString::fromStdString(error.what()),

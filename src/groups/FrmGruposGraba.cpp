@@ -2,6 +2,7 @@
 // them), its options, its families and its accounts.
 
 #include "data/DB_Dll.h"
+#include "data/RowSets.h"
 #include "data/Session.h"
 #include "data/SqlLiteral.h"
 #include "groups/CodeTree.h"
@@ -37,9 +38,6 @@ const QString kUsuarios = QStringLiteral("TA_USUARIOS");
 const QString kFamilias = QStringLiteral("V_TA_FAMILIAS_USUARIOS");
 const QString kCuentas = QStringLiteral("MA_CUENTAS_USUARIOS");
 
-// Rows per INSERT: SQLite takes at most 500 rows in one VALUES list, SQL Server 1,000.
-constexpr qsizetype kFilasPorSentencia = 500;
-
 // The columns a group that does not leave the menu individual gives its
 // members, in the order they are copied.
 const char* const kAtributos[] = {"V_Modificaprecio",
@@ -74,40 +72,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The one transaction of a save on the company database: rolled back unless
-// committed, whatever leaves the scope.
-class Transaccion {
-public:
-    explicit Transaccion(adodb::Connection& conexion) : conexion_(conexion) { conexion_.BeginTrans(); }
-    ~Transaccion() {
-        if (!abierta_)
-            return;
-        try {
-            conexion_.RollbackTrans();
-        } catch (const std::exception&) {
-            // A connection that is gone has already dropped the transaction.
-        }
-    }
-    Transaccion(const Transaccion&) = delete;
-    Transaccion& operator=(const Transaccion&) = delete;
-    void Confirma() {
-        conexion_.CommitTrans();
-        abierta_ = false;
-    }
-
-private:
-    adodb::Connection& conexion_;
-    bool abierta_ = true;
-};
-
 void Ejecuta(data::DB_Dll& db, const QString& sentencia) {
     db.gCnn.Execute(sentencia, nullptr, adodb::adExecuteNoRecords);
 }
 
-// Inserts rows ("(v1,v2,...)" each) in statements of up to kFilasPorSentencia rows.
+// Inserts rows ("(v1,v2,...)" each) in a few multi-row statements.
 void InsertaFilas(data::DB_Dll& db, const QString& cabecera, const QStringList& filas) {
-    for (qsizetype inicio = 0; inicio < filas.size(); inicio += kFilasPorSentencia)
-        Ejecuta(db, cabecera + filas.mid(inicio, kFilasPorSentencia).join(QLatin1Char(',')));
+    for (const QString& sentencia : data::MultiRowInserts(cabecera, filas))
+        Ejecuta(db, sentencia);
 }
 
 void Replica(const QString& tabla, int32_t accion, const QString& valor1, const QString& valor2 = {}) {
@@ -387,12 +359,12 @@ bool FrmGrupos::GrabarAsignacion(bool SoloUsuarios) {
     // The targets get the changes only once the company database has them all.
     replication::LoteReplicacion lote;
     try {
-        Transaccion transaccion(db.gCnn);
+        data::SaveTransaction transaccion(db.gCnn);
         GrabaGrupo graba(a, sistema_);
         graba.Miembros();
         if (conArboles)
             graba.FamiliasYCuentas();
-        transaccion.Confirma();
+        transaccion.Commit();
     } catch (const std::exception& error) {
         ui::Dll_Display().CartelCerrar();
         ui::MsgBox("No se pudo grabar la asignación del grupo " + a.grupo +

@@ -1,6 +1,7 @@
 #include "replication/ModGruposEmp.h"
 
 #include "data/DB_Dll.h"
+#include "data/RowSets.h"
 #include "data/Session.h"
 #include "data/SqlLiteral.h"
 #include "platform/shell/ProgramFolder.h"
@@ -202,10 +203,6 @@ struct Filas {
 
 using CacheFuente = std::map<QString, std::shared_ptr<const Filas>>;
 
-// A multi-row insert stays well inside every server's limits on rows per
-// statement and on statement length.
-constexpr size_t kFilasPorInsert = 500;
-
 // How the changes went on one target.
 enum class Resultado { Hecho, Fallo };
 
@@ -373,22 +370,20 @@ private:
         const QString cabecera =
             "INSERT INTO " + tabla + "(" + nombres.join(QLatin1Char(',')) + ") " + " VALUES ";
 
-        for (size_t desde = 0; desde < filas->cantidad; desde += kFilasPorInsert) {
-            const size_t hasta = std::min(filas->cantidad, desde + kFilasPorInsert);
-            QString sentencia = cabecera;
-            sentencia.reserve(cabecera.size() + static_cast<qsizetype>((hasta - desde) * usadas.size() * 16));
-            for (size_t fila = desde; fila < hasta; ++fila) {
-                if (fila > desde)
-                    sentencia += QLatin1Char(',');
-                sentencia += QLatin1Char('(');
-                for (size_t k = 0; k < usadas.size(); ++k) {
-                    if (k > 0)
-                        sentencia += QLatin1Char(',');
-                    const size_t columna = usadas[k];
-                    sentencia += ValorInsercion(filas->columnas[columna][fila], filas->tipos[columna]);
-                }
-                sentencia += QLatin1Char(')');
+        QStringList valores;
+        valores.reserve(static_cast<qsizetype>(filas->cantidad));
+        for (size_t fila = 0; fila < filas->cantidad; ++fila) {
+            QString valor = QStringLiteral("(");
+            for (size_t k = 0; k < usadas.size(); ++k) {
+                if (k > 0)
+                    valor += QLatin1Char(',');
+                const size_t columna = usadas[k];
+                valor += ValorInsercion(filas->columnas[columna][fila], filas->tipos[columna]);
             }
+            valor += QLatin1Char(')');
+            valores.append(std::move(valor));
+        }
+        for (const QString& sentencia : data::MultiRowInserts(cabecera, valores)) {
             if (Ejecuta(sentencia, true) == Resultado::Fallo)
                 return Resultado::Fallo;
         }
