@@ -234,8 +234,18 @@ bool DB_Dll::SharedConnectionLost() const {
     return errors.Count() > 0 && errors.Item(0).NativeError == adodb::kNativeLostConnection;
 }
 
+TransactionLost::TransactionLost()
+    : std::runtime_error(
+          "Se perdió la conexión con la base de datos en medio de la grabación; la conexión se "
+          "restableció y no se grabó nada de esta operación.") {}
+
 DB_Dll::Recovery DB_Dll::RecoverLostConnection(int& counter, int attemptsBeforeFirstPrompt) {
+    // Repeating the last statement on the new connection would leave half of a
+    // change written outside its transaction: the change starts over instead.
+    const bool heldTransaction = gCnn.InTransaction();
     ReintentaConectar();
+    if (gOpenFlag && heldTransaction)
+        throw TransactionLost();
     if (gOpenFlag) {
         // The connection came back: repeat the statement, but not forever.
         ++counter;
@@ -245,6 +255,8 @@ DB_Dll::Recovery DB_Dll::RecoverLostConnection(int& counter, int attemptsBeforeF
     for (;;) {
         for (int attempt = 0; attempt < attempts; ++attempt) {
             ReintentaConectar();
+            if (gOpenFlag && heldTransaction)
+                throw TransactionLost();
             if (gOpenFlag)
                 return Recovery::RepeatStatement;
         }

@@ -11,8 +11,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 namespace vandria::data {
+
+// The connection was lost while a transaction was open on it: the transaction
+// went with it, so whatever the caller wrote inside it is gone. The connection
+// has been restored; the caller's change must start over, never go on with its
+// next statement on the new connection.
+class TransactionLost : public std::runtime_error {
+public:
+    TransactionLost();
+};
 
 // The data-access object: owns one connection, builds its connection text,
 // opens it (asking the operator when told to), runs statements and lookups on

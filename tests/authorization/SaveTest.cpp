@@ -714,3 +714,91 @@ TEST_F(TargetTest, AnUnreachablePointOfSaleIsToldAndMarkedAndTheOthersAreServed)
 
 }  // namespace
 }  // namespace vandria::test
+
+namespace vandria::test {
+namespace {
+
+// The connection drops in the middle of a save: nothing of the save stays
+// written (a statement the data layer recovers is not repeated outside the lost
+// transaction), and saving again on the restored connection writes everything.
+class LostConnectionTest : public SaveTest {};
+
+TEST_F(LostConnectionTest, AConnectionLostMidSaveLeavesTheOldRowsAndTheSaveCanBeRepeated) {
+    const auto reset = [&] {
+        Demo(
+            "DELETE FROM TA_TAREAS WHERE USUARIO = 'PRUEBA'; DELETE FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA';"
+            "DELETE FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA';"
+            "DELETE FROM TA_CONFIGURACION WHERE Clave LIKE '%!_PRUEBA' ESCAPE '!'");
+        AddTestUser();
+    };
+    reset();
+    auto faults = std::make_shared<adodb::FaultInjectingBackend>();
+    auto registration = adodb::BackendRegistry::Register(
+        [](const adodb::ConnectionText& text) {
+            return text.Database().trimmed().compare("DEMO", Qt::CaseInsensitive) == 0;
+        },
+        faults);
+    auto window = Load();
+    std::set<std::string> newTasks;
+    // None of the user's old grants among them: a part written outside the
+    // transaction would show instead of failing on a repeated key.
+    const std::set<std::string> oldTasks = Tasks("DEMO", "PRUEBA");
+    for (QTreeWidgetItem* node : window->TreeView1->Nodes()) {
+        if (newTasks.size() == 700)
+            break;
+        if (!oldTasks.count(TaskTree::Key(node).toStdString()))
+            newTasks.insert(TaskTree::Key(node).toStdString());
+    }
+    const auto save = [&](int k) {
+        operator_.Clear();
+        Confirm(*window, "PRUEBA");
+        window->TreeView1->UncheckAll();
+        for (const std::string& key : newTasks)
+            TaskTree::SetChecked(window->TreeView1->Node(QString::fromStdString(key)), true);
+        window->TxtSucursal->setText("44");
+        window->ChkEsMozo->setChecked(false);
+        const int before = faults->StatementCount();
+        if (k > 0) {
+            adodb::InjectedError dropped;
+            dropped.nativeError = adodb::kNativeLostConnection;
+            dropped.hresult = adodb::E_FAIL_;
+            dropped.description = QStringLiteral("General network error");
+            dropped.sqlState = QStringLiteral("08S01");
+            faults->FailStatement(k, dropped);
+        }
+        operator_.Answer(ui::vbOK);
+        window->Tulvex1->Press("GRABAR");
+        faults->ClearFaults();
+        return faults->Statements().mid(before);
+    };
+    const auto state = [&] {
+        return std::make_tuple(
+            Tasks("DEMO", "PRUEBA"), Value("DEMO", "SELECT sucot FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA'"),
+            Value("DEMO", "SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'ESMOZO_PRUEBA'"));
+    };
+    const auto oldState = state();
+    const auto newState = std::make_tuple(newTasks, std::string("0044"), std::string("NO"));
+
+    const QStringList statements = save(0);
+    ASSERT_EQ(state(), newState);
+    const qsizetype count =
+        statements.lastIndexOf(QRegularExpression("^insert into ma_cuentas_usuarios.*")) + 1;
+    ASSERT_GT(count, 5);
+
+    for (int k = 1; k <= count; ++k) {
+        SCOPED_TRACE(statements[k - 1].left(80).toStdString());
+        reset();
+        save(k);
+        EXPECT_EQ(state(), oldState);
+        ASSERT_EQ(operator_.Messages().size(), 1u);
+        EXPECT_TRUE(operator_.Last().prompt.startsWith("No se pudieron grabar los cambios de PRUEBA"))
+            << operator_.Last().prompt.toStdString();
+        EXPECT_FALSE(exit_.Ended());
+        // The operator saves again on the restored connection.
+        save(0);
+        EXPECT_EQ(state(), newState);
+    }
+}
+
+}  // namespace
+}  // namespace vandria::test

@@ -229,6 +229,10 @@ long Connection::BeginTrans() {
     return 1;
 }
 
+bool Connection::InTransaction() const {
+    return impl_->adoTransaction;
+}
+
 void Connection::CommitTrans() {
     impl_->Require();
     if (!impl_->adoTransaction) {

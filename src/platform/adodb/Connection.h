@@ -78,6 +78,9 @@ public:
 
     // Transactions; BeginTrans returns the nesting level (1).
     long BeginTrans();
+    // Whether a transaction begun with BeginTrans is open (closing the
+    // connection ends it).
+    bool InTransaction() const;
     void CommitTrans();
     void RollbackTrans();
 
