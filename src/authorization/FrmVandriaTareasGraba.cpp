@@ -1,6 +1,7 @@
 // Saving a user's authorizations from the main window, the tree's check rules,
 // the select buttons and the copy of another user's grants.
 
+#include "audit/Auditoria.h"
 #include "authorization/FrmVandriaTareas.h"
 #include "authorization/TaskTree.h"
 #include "data/DB_Dll.h"
@@ -178,7 +179,10 @@ void FrmVandriaTareas::Actualizar_Datos() {
     replication::LoteReplicacion lote;
     try {
         data::SaveTransaction transaccion(db.gCnn);
+        // The trail compares what the user (and a group's members) had with what the save left.
+        audit::RegistroDeCambios registro(db, {usuario}, QStringLiteral("PANTALLA"));
         GrabaUsuario(usuario);
+        registro.Graba();
         transaccion.Commit();
     } catch (const std::exception& error) {
         ui::MsgBox("No se pudieron grabar los cambios de " + usuario +
@@ -461,6 +465,7 @@ void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& orig
     replication::LoteReplicacion lote;
     try {
         data::SaveTransaction transaccion(db.gCnn);
+        audit::RegistroDeCambios registro(db, {destino}, QStringLiteral("COPIA"));
         // The source's grants first, tasks without a node in the tree included.
         // A user copied onto itself keeps what it has: the delete would leave
         // nothing to copy.
@@ -485,6 +490,7 @@ void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& orig
         Actualizar_Datos();
         if (!grabado_)
             throw FallaDeGrabacion("el usuario " + destino.toStdString() + " no se pudo grabar");
+        registro.Graba();
         transaccion.Commit();
     } catch (const std::exception& error) {
         ui::MsgBox("No se pudieron copiar los permisos de " + origen + " a " + destino +

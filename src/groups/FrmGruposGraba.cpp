@@ -1,6 +1,7 @@
 // Saving a group's assignment: its members (with what the group imposes on
 // them), its options, its families and its accounts.
 
+#include "audit/Auditoria.h"
 #include "data/DB_Dll.h"
 #include "data/RowSets.h"
 #include "data/Session.h"
@@ -360,10 +361,13 @@ bool FrmGrupos::GrabarAsignacion(bool SoloUsuarios) {
     replication::LoteReplicacion lote;
     try {
         data::SaveTransaction transaccion(db.gCnn);
+        // The group, its present members and the ones it takes are compared before and after.
+        audit::RegistroDeCambios registro(db, QStringList{a.grupo} + a.miembros, QStringLiteral("GRUPO"));
         GrabaGrupo graba(a, sistema_);
         graba.Miembros();
         if (conArboles)
             graba.FamiliasYCuentas();
+        registro.Graba();
         transaccion.Commit();
     } catch (const std::exception& error) {
         ui::Dll_Display().CartelCerrar();
