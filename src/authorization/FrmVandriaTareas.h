@@ -135,6 +135,7 @@ public:
     QPushButton* CmdAplicarDatos = nullptr;
     QFrame* Frame3 = nullptr;
     QPushButton* cmdGrupos = nullptr;
+    QPushButton* cmdAuditoria = nullptr;  // the audit trail's browse screen
     QLabel* Label6 = nullptr;
     QLabel* lblGrupo = nullptr;
     QPushButton* Command1 = nullptr;

@@ -3,6 +3,7 @@
 
 #include "AuditFixture.h"
 
+#include "audit/widgets/FrmAuditoria.h"
 #include "authorization/FrmVandriaTareas.h"
 #include "authorization/TaskTree.h"
 #include "data/DB_Dll.h"
@@ -19,11 +20,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <functional>
@@ -311,6 +316,48 @@ TEST_F(TrailReadingTest, FiltersByUserAdministratorDatesAndTextAndExportsCsv) {
     EXPECT_EQ(audit::AuditoriaCsv(audit::ConsultaAuditoria(db, {"ANA", "JEFE", {}, {}, {}})),
               "Fecha,Administrador,Origen,Usuario,Clase,Elemento,Valor anterior,Valor nuevo\r\n"
               "2026-03-02 23:59:59,JEFE,GRUPO,ANA,ATRIBUTO,letot,B,\"C, \"\"D\"\"\"\r\n");
+}
+
+TEST_F(AuditTest, TheBrowseScreenOpensFromTheMainScreenFiltersAndExports) {
+    Demo(kUser);
+    auto window = Load();
+    data::DB_Dll& db = data::SharedDB();
+    audit::GrabaCambios(db, "ADMIN", "PANTALLA", {{"ANA", "TAREA", "XB714KD D1010", "", "SI"}},
+                        QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
+    audit::GrabaCambios(db, "JEFE", "COPIA",
+                        {{"ANA", "ATRIBUTO", "letot", "B", "C"}, {"LUIS", "CUENTA", "9.9.01", "SI", ""}},
+                        QDateTime(QDate(2026, 3, 5), QTime(8, 30)));
+
+    window->cmdAuditoria->click();
+    audit::FrmAuditoria* screen = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == "FrmAuditoria" && widget->isVisible())
+            screen = static_cast<audit::FrmAuditoria*>(widget);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->grdAuditoria->rowCount(), 3);
+
+    screen->txtUsuario->setText("ana");
+    screen->chkDesde->setChecked(true);
+    screen->dtDesde->setDate(QDate(2026, 3, 2));
+    screen->cmdBuscar->click();
+    ASSERT_EQ(screen->grdAuditoria->rowCount(), 1);
+    EXPECT_EQ(screen->grdAuditoria->item(0, 1)->text(), "JEFE");
+    EXPECT_EQ(screen->grdAuditoria->item(0, 5)->text(), "letot");
+    EXPECT_EQ(screen->lblCantidad->text(), "1 cambio");
+
+    QTemporaryDir out;
+    ASSERT_TRUE(screen->ExportaCsv(out.filePath("auditoria.csv")));
+    QFile file(out.filePath("auditoria.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(),
+              "Fecha,Administrador,Origen,Usuario,Clase,Elemento,Valor anterior,Valor nuevo\r\n"
+              "2026-03-05 08:30:00,JEFE,COPIA,ANA,ATRIBUTO,letot,B,C\r\n");
+
+    // A folder that cannot be written is told, not thrown.
+    operator_.Answer(ui::vbOK);
+    EXPECT_FALSE(screen->ExportaCsv(out.filePath("no/existe/auditoria.csv")));
+    EXPECT_TRUE(operator_.Last().prompt.startsWith("No se pudo escribir el archivo"));
+    screen->close();
 }
 
 }  // namespace
