@@ -250,8 +250,6 @@ private:
     // The writes of a save, inside the transaction the caller holds; throws on the
     // first failing statement.
     void GrabaUsuario(const QString& usuario);
-    void GrabaMiembros(const QString& grupo);
-    void GrabaMediosDePago();
     // Checks the tasks of the tree for the copy of another user's grants.
     void CopiaPermisos(const QString& destino, const QString& origen);
 
