@@ -3,6 +3,7 @@
 
 #include "admin/PermisosDeUsuario.h"
 
+#include "audit/Auditoria.h"
 #include "data/RowSets.h"
 #include "data/Session.h"
 #include "data/SqlLiteral.h"
@@ -301,6 +302,20 @@ void GrabaUsuario(data::DB_Dll& db, const QString& sistema, const QString& usuar
         rs.Close();
     }
     GrabaMediosDePago(db, datos);
+}
+
+void GuardaUsuario(data::DB_Dll& db, const QString& sistema, const QString& usuario,
+                   const DatosDeUsuario& datos, const QString& origen) {
+    // The targets get the changes only once the source has them all.
+    replication::LoteReplicacion lote;
+    {
+        data::SaveTransaction transaccion(db.gCnn);
+        audit::RegistroDeCambios registro(db, {usuario}, origen);
+        GrabaUsuario(db, sistema, usuario, datos);
+        registro.Graba();
+        transaccion.Commit();
+    }
+    lote.Aplicar();
 }
 
 DatosDeUsuario LeeUsuario(data::DB_Dll& db, const QString& sistema, const QString& usuario) {

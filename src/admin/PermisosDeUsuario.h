@@ -18,6 +18,9 @@ namespace vandria::admin {
 inline constexpr const char* kInterruptores[] = {"PERMITECLASIFICAR_", "ELIMINA_EQUIPOS_", "ESMOZO_",
                                                  "VERTODASCAJAS_", "ADMINTAREAS_"};
 
+// The menu whose tasks the main screen's tree shows and grants: the known tasks.
+inline const QString kMenuDeTareas = QStringLiteral("ORBA");
+
 // What a save of a user writes.
 struct DatosDeUsuario {
     QString nombre;      // as typed: the payment means and a group's members go by it
@@ -45,6 +48,12 @@ const std::vector<ColumnaDeUsuario>& ColumnasDeUsuario();
 // caller's transaction; a failing statement throws.
 void GrabaUsuario(data::DB_Dll& db, const QString& sistema, const QString& usuario,
                   const DatosDeUsuario& datos);
+
+// GrabaUsuario in a transaction of its own, with the audit trail (`origen`
+// names where the change came from) and the replication after the commit.
+// Throws, with the database as it was, when a statement fails.
+void GuardaUsuario(data::DB_Dll& db, const QString& sistema, const QString& usuario,
+                   const DatosDeUsuario& datos, const QString& origen);
 
 // The data of `usuario` as the main screen loads it: what a save without
 // changes writes back. Throws when the user does not exist.
