@@ -20,6 +20,7 @@
 #include "vandria/Version.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <exception>
@@ -240,9 +241,10 @@ int Orden(const LineaDeOrdenes& linea, QTextStream& salida, QTextStream& errores
     }
     if (orden == QLatin1String("grant") || orden == QLatin1String("revoke")) {
         DatosDeUsuario datos = LeeUsuario(db, sistema, a[0]);
-        QSet<QString> menu;
+        // Tasks are written as the menu spells them, whatever the script typed.
+        QHash<QString, QString> menu;
         for (const QString& tarea : TareasDelMenu(db))
-            menu.insert(tarea.toUpper());
+            menu.insert(tarea.toUpper(), tarea);
         QStringList desconocidas;
         for (const QString& tarea : a.mid(1))
             if (!menu.contains(tarea.trimmed().toUpper()))
@@ -258,7 +260,7 @@ int Orden(const LineaDeOrdenes& linea, QTextStream& salida, QTextStream& errores
             };
             datos.tareas.removeIf(igual);
             if (orden == QLatin1String("grant"))
-                datos.tareas << tarea.trimmed();
+                datos.tareas << menu.value(tarea.trimmed().toUpper());
         }
         GuardaUsuario(db, sistema, datos.nombre, datos, kOrigen);
         return kSalidaBien;
