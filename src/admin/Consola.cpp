@@ -325,12 +325,14 @@ int Orden(const LineaDeOrdenes& linea, QTextStream& salida, QTextStream& errores
         errores << "vandria-admin: " << a[0] << ": " << desconocidos.join("; ") << "; no se grabó nada\n";
         return kSalidaFalla;
     }
-    const DatosDeUsuario destino = LeeUsuario(db, sistema, a.size() > 1 ? a[1] : documento->usuario.nombre);
-    documento->usuario.nombre = destino.nombre;
-    if (documento->grupo)
-        errores << "vandria-admin: del grupo se importan tareas, atributos y cuentas; los miembros, las "
-                   "opciones y las familias se asignan en la pantalla de grupos\n";
-    GuardaUsuario(db, sistema, destino.nombre, documento->usuario, QStringLiteral("IMPORTACION"));
+    const Documento destino = LeeDocumento(db, sistema, a.size() > 1 ? a[1] : documento->usuario.nombre);
+    if (documento->grupo.has_value() != destino.grupo.has_value()) {
+        errores << "vandria-admin: " << a[0] << ": el archivo es de un "
+                << (documento->grupo ? "grupo" : "usuario") << " y " << destino.usuario.nombre
+                << " no lo es; no se grabó nada\n";
+        return kSalidaFalla;
+    }
+    GuardaDocumento(db, destino.usuario.nombre, *documento);
     return kSalidaBien;
 }
 

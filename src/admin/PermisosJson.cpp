@@ -2,9 +2,13 @@
 
 #include "admin/PermisosJson.h"
 
+#include "admin/AsignacionDeGrupo.h"
+#include "audit/Auditoria.h"
+#include "data/RowSets.h"
 #include "data/SqlLiteral.h"
 #include "platform/adodb/Enums.h"
 #include "platform/adodb/Recordset.h"
+#include "replication/ModGruposEmp.h"
 #include "startup/Sentencias.h"
 #include "suite/Utilidades.h"
 
@@ -330,7 +334,53 @@ QStringList Desconocidos(data::DB_Dll& db, const Documento& documento) {
             sinCuenta << cuenta;
     if (!sinCuenta.isEmpty())
         mensajes << "cuentas desconocidas: " + sinCuenta.join(QStringLiteral(", "));
+    if (documento.grupo) {
+        QStringList sinUsuario;
+        for (const QString& miembro : documento.grupo->miembros)
+            if (Columna(db, "SELECT NOMBRE FROM TA_USUARIOS WHERE NOMBRE = " + SqlLiteral(miembro)).isEmpty())
+                sinUsuario << miembro;
+        if (!sinUsuario.isEmpty())
+            mensajes << "miembros desconocidos: " + sinUsuario.join(QStringLiteral(", "));
+        QStringList sinFamilia;
+        for (const QString& familia : documento.grupo->familias)
+            if (Columna(db, "SELECT IDFAMILIA FROM V_TA_FAMILIAS WHERE IDFAMILIA = " + SqlLiteral(familia))
+                    .isEmpty())
+                sinFamilia << familia;
+        if (!sinFamilia.isEmpty())
+            mensajes << "familias desconocidas: " + sinFamilia.join(QStringLiteral(", "));
+    }
     return mensajes;
+}
+
+void GuardaDocumento(data::DB_Dll& db, const QString& usuario, const Documento& documento) {
+    DatosDeUsuario datos = documento.usuario;
+    datos.nombre = usuario;
+    replication::LoteReplicacion lote;
+    {
+        data::SaveTransaction transaccion(db.gCnn);
+        QStringList usuarios{usuario};
+        if (documento.grupo)
+            usuarios += documento.grupo->miembros;
+        audit::RegistroDeCambios registro(db, usuarios, QStringLiteral("IMPORTACION"));
+        if (documento.grupo) {
+            // The members first: the group's own save then gives the new ones,
+            // and not the released ones, the group's grants and attributes.
+            AsignacionDeGrupo a;
+            a.grupo = usuario;
+            a.miembros = documento.grupo->miembros;
+            a.menuInd = documento.grupo->menuInd;
+            a.cajasInd = documento.grupo->cajasInd;
+            a.unegInd = documento.grupo->unegocioInd;
+            a.conClientes = true;
+            a.familias = documento.grupo->familias;
+            a.cuentas = documento.usuario.mediosDePago;
+            GrabaAsignacion(db, documento.sistema, a, true);
+        }
+        GrabaUsuario(db, documento.sistema, usuario, datos);
+        registro.Graba();
+        transaccion.Commit();
+    }
+    lote.Aplicar();
 }
 
 }  // namespace vandria::admin

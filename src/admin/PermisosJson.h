@@ -41,8 +41,16 @@ QByteArray DocumentoJson(const Documento& documento);
 // the right kind. On failure returns nothing and `error` says why, in Spanish.
 std::optional<Documento> LeeJson(const QByteArray& texto, QString& error);
 
-// The tasks of the document without a row in the menu the tree shows and the payment
-// means that are no account, one message per kind; empty when all are known.
+// The tasks of the document without a row in the menu the tree shows, the
+// payment means that are no account and, of a group, the members that are no
+// user and the families that do not exist: one message per kind; empty when
+// all are known.
 QStringList Desconocidos(data::DB_Dll& db, const Documento& documento);
+
+// Writes the document onto user `usuario` in one transaction, with the audit
+// trail (origin IMPORTACION) and the replication after the commit; a group's
+// members, options, families and accounts go through the group's own save.
+// Throws, with the database as it was, when a statement fails.
+void GuardaDocumento(data::DB_Dll& db, const QString& usuario, const Documento& documento);
 
 }  // namespace vandria::admin

@@ -14,6 +14,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace vandria::test {
 namespace {
@@ -274,6 +275,54 @@ TEST_F(AdminCommandTest, ABadFileIsRejectedWithItsReasonAndNothingWritten) {
     EXPECT_EQ(Tasks("DEMO", "NUEVA"), std::set<std::string>{"XB714KD D1010"});
     EXPECT_EQ(Column("DEMO", "SELECT clasepusa || '|' || sucot FROM TA_USUARIOS WHERE NOMBRE = 'NUEVA'"),
               std::set<std::string>{"1|0001"});
+}
+
+TEST_F(AdminCommandTest, AGroupTravelsWithItsMembersOptionsFamiliesAndAccounts) {
+    Exec("DEMO", R"(
+        INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, CAJASIND, UNEGOCIOIND, MENUIND, V_Descuentos, idcaja)
+            VALUES ('GRUPOT', 'XB714KD', 1, 1, 0, 0, 1, '0006'), ('GRUPOB', 'XB714KD', 1, 0, 0, 0, 0, '0001');
+        INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, GRUPO, V_Descuentos, idcaja) VALUES
+            ('SOCIO1', 'XB714KD', 'GRUPOT', 1, '0003'), ('SOCIO2', 'XB714KD', 'GRUPOB', 0, '0002');
+        INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('GRUPOT', 'XB714KD', 'D1010'),
+            ('SOCIO1', 'XB714KD', 'D1010'), ('GRUPOB', 'XB714KD', 'D5080'), ('SOCIO2', 'XB714KD', 'D5080');
+        INSERT INTO V_TA_FAMILIAS_USUARIOS (IDFAMILIA, GRUPOUSER) VALUES ('01', 'GRUPOT'), ('0101', 'GRUPOT');
+        INSERT INTO MA_CUENTAS_USUARIOS (Cuenta, GrupoUser) VALUES ('1.1.03', 'GRUPOT'), ('4.1.01', 'GRUPOB');
+    )");
+    const QString file = folder_.filePath("grupo.json");
+    ASSERT_EQ(Admin({"export", "GRUPOT", file}).code, 0);
+    // A user's file does not go onto a group.
+    Outcome run = Admin({"import", file, "MODELO"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("no se grabó nada"));
+
+    run = Admin({"import", file, "GRUPOB"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const auto of = [&](const char* database, const QString& group) {
+        return std::make_tuple(
+            Tasks(database, group),
+            Column(database, "SELECT NOMBRE FROM TA_USUARIOS WHERE GRUPO = '" + group + "'"),
+            Column(database,
+                   "SELECT IDFAMILIA FROM V_TA_FAMILIAS_USUARIOS WHERE GRUPOUSER = '" + group + "'"),
+            Column(database, "SELECT Cuenta FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = '" + group + "'"),
+            Column(database,
+                   "SELECT CAJASIND || UNEGOCIOIND || MENUIND || '|' || V_Descuentos || '|' || idcaja "
+                   "FROM TA_USUARIOS WHERE NOMBRE = '" +
+                       group + "'"));
+    };
+    EXPECT_EQ(of("DEMO", "GRUPOB"),
+              std::make_tuple(std::set<std::string>{"XB714KD D1010"}, std::set<std::string>{"SOCIO1"},
+                              std::set<std::string>{"01", "0101"}, std::set<std::string>{"1.1.03"},
+                              std::set<std::string>{"100|1|0006"}));
+    // The member taken has the group's grants; the one released keeps its own.
+    EXPECT_EQ(Tasks("DEMO", "SOCIO1"), std::set<std::string>{"XB714KD D1010"});
+    EXPECT_EQ(Tasks("DEMO", "SOCIO2"), std::set<std::string>{"XB714KD D5080"});
+    EXPECT_EQ(Column("DEMO_GRUPO", "SELECT IDFAMILIA FROM V_TA_FAMILIAS_USUARIOS WHERE GRUPOUSER = 'GRUPOB'"),
+              (std::set<std::string>{"01", "0101"}));
+    const std::set<std::string> trail = Trail();
+    EXPECT_TRUE(trail.count("GRUPOB|IMPORTACION|MIEMBRO|SOCIO1||SI"));
+    EXPECT_TRUE(trail.count("GRUPOB|IMPORTACION|MIEMBRO|SOCIO2|SI|"));
+    EXPECT_TRUE(trail.count("GRUPOB|IMPORTACION|FAMILIA|0101||SI"));
+    EXPECT_TRUE(trail.count("GRUPOB|IMPORTACION|OPCION|CAJASIND|NO|SI"));
 }
 
 TEST_F(AdminCommandTest, DemoCreatesTheCompanyInTheDataFolderWhenMissing) {
