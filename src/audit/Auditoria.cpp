@@ -68,7 +68,13 @@ const char* const kInterruptores[] = {"PERMITECLASIFICAR_", "ELIMINA_EQUIPOS_", 
                                       "ADMINTAREAS_"};
 
 // Values longer than the trail's columns are cut rather than fail the save.
-constexpr qsizetype kLargoValor = 255;
+constexpr qsizetype kLargoValor = 4000;
+
+// Beyond this many grants of one user and system changed in one save, the
+// trail lists them a few rows at a time (kind TAREAS, item the system, the
+// tasks taken away and the tasks given as the values): a save that checks a
+// whole menu stays a handful of statements.
+constexpr qsizetype kTareasSueltas = 100;
 constexpr qsizetype kLargoElemento = 120;
 
 const QString kSi = QStringLiteral("SI");
@@ -227,15 +233,53 @@ void CreaTablaAuditoria(data::DB_Dll& db) {
                         " (ID INT IDENTITY(1,1) PRIMARY KEY, FECHA DATETIME NOT NULL,"
                         " ADMINISTRADOR VARCHAR(50) NOT NULL, USUARIO VARCHAR(50) NOT NULL,"
                         " ORIGEN VARCHAR(20) NOT NULL, CLASE VARCHAR(20) NOT NULL,"
-                        " ELEMENTO VARCHAR(120) NOT NULL, VALOR_ANTERIOR VARCHAR(255) NULL,"
-                        " VALOR_NUEVO VARCHAR(255) NULL)",
+                        " ELEMENTO VARCHAR(120) NOT NULL, VALOR_ANTERIOR VARCHAR(4000) NULL,"
+                        " VALOR_NUEVO VARCHAR(4000) NULL)",
                     nullptr, adodb::adExecuteNoRecords);
 }
 
+namespace {
+
+// Many grants of one user and system in rows of lists, the rest as they are.
+QList<Cambio> Agrupa(const QList<Cambio>& cambios) {
+    QMap<QPair<QString, QString>, QList<Cambio>> tareas;
+    for (const Cambio& c : cambios)
+        if (c.clase == kTarea)
+            tareas[{c.usuario, c.elemento.section(QLatin1Char(' '), 0, 0)}] << c;
+    QList<Cambio> resultado;
+    for (const Cambio& c : cambios)
+        if (c.clase != kTarea ||
+            tareas[{c.usuario, c.elemento.section(QLatin1Char(' '), 0, 0)}].size() <= kTareasSueltas)
+            resultado << c;
+    for (auto it = tareas.cbegin(); it != tareas.cend(); ++it) {
+        if (it.value().size() <= kTareasSueltas)
+            continue;
+        QStringList quitadas;
+        QStringList dadas;
+        for (const Cambio& c : it.value())
+            (c.nuevo.isEmpty() ? quitadas : dadas) << c.elemento.section(QLatin1Char(' '), 1);
+        // Each row's lists fit the value columns.
+        while (!quitadas.isEmpty() || !dadas.isEmpty()) {
+            Cambio fila{it.key().first, kTareasAgrupadas, it.key().second, {}, {}};
+            const auto llena = [](QStringList& lista, QString& valor) {
+                while (!lista.isEmpty() && valor.size() + lista.front().size() + 1 <= kLargoValor)
+                    valor += (valor.isEmpty() ? QString() : QStringLiteral(" ")) + lista.takeFirst();
+            };
+            llena(quitadas, fila.anterior);
+            llena(dadas, fila.nuevo);
+            resultado << fila;
+        }
+    }
+    return resultado;
+}
+
+}  // namespace
+
 void GrabaCambios(data::DB_Dll& db, const QString& administrador, const QString& origen,
-                  const QList<Cambio>& cambios, const QDateTime& fecha) {
-    if (cambios.isEmpty())
+                  const QList<Cambio>& todos, const QDateTime& fecha) {
+    if (todos.isEmpty())
         return;
+    const QList<Cambio> cambios = Agrupa(todos);
     CreaTablaAuditoria(db);
     const QString comunes =
         "(" + SqlLiteral(Momento(fecha)) + "," + SqlLiteral(administrador.trimmed().left(50)) + ",";

@@ -25,6 +25,10 @@ inline const QString kCuenta = QStringLiteral("CUENTA");
 inline const QString kFamilia = QStringLiteral("FAMILIA");
 inline const QString kMiembro = QStringLiteral("MIEMBRO");
 inline const QString kOpcion = QStringLiteral("OPCION");
+// More than a hundred grants of one user and system changed in one save are
+// kept as rows of lists: item the system, the tasks taken away as the old
+// value and the tasks given as the new one, blank-separated.
+inline const QString kTareasAgrupadas = QStringLiteral("TAREAS");
 
 // One difference: `anterior` empty when the item did not exist, `nuevo` empty
 // when it no longer does.
@@ -70,7 +74,8 @@ QList<Cambio> Diferencias(const Permisos& antes, const Permisos& despues);
 void CreaTablaAuditoria(data::DB_Dll& db);
 
 // Writes `cambios` as rows of the trail (creating the table when missing),
-// all with the same moment, in a few multi-row inserts. Throws on failure.
+// all with the same moment, in a few multi-row inserts; many grants of one
+// user and system go as kTareasAgrupadas rows. Throws on failure.
 void GrabaCambios(data::DB_Dll& db, const QString& administrador, const QString& origen,
                   const QList<Cambio>& cambios, const QDateTime& fecha = QDateTime::currentDateTime());
 

@@ -313,6 +313,36 @@ TEST_F(TrailReadingTest, FiltersByUserAdministratorDatesAndTextAndExportsCsv) {
     for (const auto& c : cases)
         EXPECT_EQ(users(c.filtro), c.found) << c.name;
 
+    // A whole menu given and taken in one save: a few rows of lists that name every task once.
+    QList<audit::Cambio> many;
+    std::set<std::string> given;
+    std::set<std::string> taken;
+    for (int i = 0; i < 900; ++i) {
+        const QString task = "X" + QString::number(10000 + i);
+        (i % 3 ? given : taken).insert(task.toStdString());
+        many.append({"MASIVO", "TAREA", "XB714KD " + task, i % 3 ? "" : "SI", i % 3 ? "SI" : ""});
+    }
+    many.append({"MASIVO", "TAREA", "TELMOR D1", "", "SI"});
+    audit::GrabaCambios(db, "ADMIN", "PANTALLA", many);
+    std::set<std::string> listedGiven;
+    std::set<std::string> listedTaken;
+    const QList<audit::FilaAuditoria> rows = audit::ConsultaAuditoria(db, {"MASIVO", {}, {}, {}, {}});
+    EXPECT_LT(rows.size(), 10);
+    for (const audit::FilaAuditoria& row : rows) {
+        if (row.cambio.clase == "TAREA") {
+            EXPECT_EQ(row.cambio.elemento, "TELMOR D1");
+            continue;
+        }
+        EXPECT_EQ(row.cambio.clase, "TAREAS");
+        EXPECT_EQ(row.cambio.elemento, "XB714KD");
+        for (const QString& task : row.cambio.anterior.split(' ', Qt::SkipEmptyParts))
+            EXPECT_TRUE(listedTaken.insert(task.toStdString()).second);
+        for (const QString& task : row.cambio.nuevo.split(' ', Qt::SkipEmptyParts))
+            EXPECT_TRUE(listedGiven.insert(task.toStdString()).second);
+    }
+    EXPECT_EQ(listedGiven, given);
+    EXPECT_EQ(listedTaken, taken);
+
     EXPECT_EQ(audit::AuditoriaCsv(audit::ConsultaAuditoria(db, {"ANA", "JEFE", {}, {}, {}})),
               "Fecha,Administrador,Origen,Usuario,Clase,Elemento,Valor anterior,Valor nuevo\r\n"
               "2026-03-02 23:59:59,JEFE,GRUPO,ANA,ATRIBUTO,letot,B,\"C, \"\"D\"\"\"\r\n");
