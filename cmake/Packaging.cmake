@@ -4,7 +4,9 @@ include(GNUInstallDirs)
 set(VANDRIA_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(VANDRIA_APP_ID org.vandria.Vandria)
 
-install(TARGETS vandria RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vandria vandria-admin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The command line ships with the program: building the one builds the other.
+add_dependencies(vandria vandria-admin)
 
 install(FILES ${VANDRIA_PACKAGING_DIR}/icons/vandria.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -21,14 +23,16 @@ configure_file(${VANDRIA_PACKAGING_DIR}/${VANDRIA_APP_ID}.metainfo.xml
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${VANDRIA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The manual page goes compressed, as Debian keeps them.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VANDRIA_PACKAGING_DIR}/vandria.1)
-configure_file(${VANDRIA_PACKAGING_DIR}/vandria.1 ${CMAKE_BINARY_DIR}/packaging/vandria.1 @ONLY)
-execute_process(COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/packaging/vandria.1 RESULT_VARIABLE gzip_result)
-if(NOT gzip_result EQUAL 0)
-    message(FATAL_ERROR "the manual page could not be compressed")
-endif()
-install(FILES ${CMAKE_BINARY_DIR}/packaging/vandria.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages go compressed, as Debian keeps them.
+foreach(page vandria.1 vandria-admin.1)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VANDRIA_PACKAGING_DIR}/${page})
+    configure_file(${VANDRIA_PACKAGING_DIR}/${page} ${CMAKE_BINARY_DIR}/packaging/${page} @ONLY)
+    execute_process(COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/packaging/${page} RESULT_VARIABLE gzip_result)
+    if(NOT gzip_result EQUAL 0)
+        message(FATAL_ERROR "the manual page ${page} could not be compressed")
+    endif()
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vandria)

@@ -1,5 +1,7 @@
 #include "authorization/FrmVandriaTareas.h"
 
+#include "audit/widgets/FrmAuditoria.h"
+
 #include "authorization/CargaArbolMenu.h"
 #include "authorization/ImageList.h"
 #include "authorization/MenuIcons.h"
@@ -103,6 +105,9 @@ void FrmVandriaTareas::ConectaEventos() {
     // The group screen opens beside this one, not modal.
     connect(cmdGrupos, &QPushButton::clicked, this, [this] {
         Evento(QStringLiteral("cmdGrupos_Click"), [this] { groups::FrmGrupos::Mostrar(PExeName, this); });
+    });
+    connect(cmdAuditoria, &QPushButton::clicked, this, [this] {
+        Evento(QStringLiteral("cmdAuditoria_Click"), [this] { audit::FrmAuditoria::Mostrar(this); });
     });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(chkProvBlockCondCpra, &QCheckBox::toggled, this, [this] { chkProvBlockCondCpra_Click(); });

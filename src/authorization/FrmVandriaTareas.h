@@ -135,6 +135,7 @@ public:
     QPushButton* CmdAplicarDatos = nullptr;
     QFrame* Frame3 = nullptr;
     QPushButton* cmdGrupos = nullptr;
+    QPushButton* cmdAuditoria = nullptr;  // the audit trail's browse screen
     QLabel* Label6 = nullptr;
     QLabel* lblGrupo = nullptr;
     QPushButton* Command1 = nullptr;
@@ -249,8 +250,6 @@ private:
     // The writes of a save, inside the transaction the caller holds; throws on the
     // first failing statement.
     void GrabaUsuario(const QString& usuario);
-    void GrabaMiembros(const QString& grupo);
-    void GrabaMediosDePago();
     // Checks the tasks of the tree for the copy of another user's grants.
     void CopiaPermisos(const QString& destino, const QString& origen);
 

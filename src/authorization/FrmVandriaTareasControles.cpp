@@ -94,6 +94,8 @@ void FrmVandriaTareas::CreaControles() {
     Frame3 = Named(new QFrame(this), QStringLiteral("Frame3"));
     Frame3->setFrameShape(QFrame::StyledPanel);
     cmdGrupos = Named(new QPushButton(QStringLiteral("&Grupos"), Frame3), QStringLiteral("cmdGrupos"));
+    cmdAuditoria =
+        Named(new QPushButton(QStringLiteral("&Auditoría"), Frame3), QStringLiteral("cmdAuditoria"));
     Label6 = Named(new QLabel(QStringLiteral("Grupo:"), Frame3), QStringLiteral("Label6"));
     lblGrupo = Named(new QLabel(QStringLiteral("..."), Frame3), QStringLiteral("lblGrupo"));
     QFont grupo = lblGrupo->font();
@@ -102,6 +104,7 @@ void FrmVandriaTareas::CreaControles() {
     auto* pie = new QHBoxLayout(Frame3);
     pie->setContentsMargins(6, 4, 6, 4);
     pie->addWidget(cmdGrupos);
+    pie->addWidget(cmdAuditoria);
     pie->addSpacing(12);
     pie->addWidget(Label6);
     pie->addWidget(lblGrupo);
