@@ -117,7 +117,7 @@ void Check(bool condition, const char* what, const QString& detail) {
         return;
     std::fprintf(stderr, "fuzz: broken invariant: %s\n", what);
     if (!detail.isEmpty())
-        std::fprintf(stderr, "  %s\n", detail.toUtf8().constData());
+        std::fprintf(stderr, "  %s\n", detail.toUtf8().replace('\0', "\\0").constData());
     std::abort();
 }
 

@@ -53,9 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(AnchosGuardados(folder, tabla) == twips, "the saved widths do not read back");
     const auto after = LeeRegistrosAnchos(path);
     Check(after.has_value(), "the saved file cannot be read");
+    // Records with a double quote in a field (hand edits naming no table) are left out.
     qsizetype others = 0;
-    for (const RegistroAnchos& record : *records)
-        others += record.Tabla.compare(ClaveAnchos(tabla), Qt::CaseInsensitive) != 0 ? 1 : 0;
+    for (const RegistroAnchos& record : *records) {
+        const bool usable =
+            !record.Tabla.contains(QLatin1Char('"')) && !record.Anchos.contains(QLatin1Char('"'));
+        others += usable && record.Tabla.compare(ClaveAnchos(tabla), Qt::CaseInsensitive) != 0 ? 1 : 0;
+    }
     Check(static_cast<qsizetype>(after->size()) == others + 1, "saving lost or added records");
     return 0;
 }

@@ -21,13 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QString::fromUtf8(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     const TranslatedBatch batch = TranslateBatch(text, QStringLiteral("DEMO"));
 
-    // Each statement is a piece of the batch, in the batch's order, without overlap.
+    // Each statement is a piece of the batch, in the batch's order, without
+    // overlap; an ALTER TABLE that adds several columns gives one command per
+    // column, all with the same statement.
     qsizetype from = 0;
+    const QString* previous = nullptr;
     for (const Command& command : batch.commands) {
         Check(!command.original.isEmpty(), "an empty statement");
-        const qsizetype at = text.indexOf(command.original, from);
-        Check(at >= 0, "a statement that is not a piece of the batch", command.original);
-        from = at + command.original.size();
+        if (!previous || *previous != command.original) {
+            const qsizetype at = text.indexOf(command.original, from);
+            Check(at >= 0, "a statement that is not a piece of the batch", command.original);
+            from = at + command.original.size();
+        }
+        previous = &command.original;
         Check(!command.changesRows || command.writes, "a statement that changes rows but does not write",
               command.original);
         if (command.kind == CommandKind::Sql) {
