@@ -63,8 +63,10 @@ void Initialize(int* argc, char*** argv) {
 
     const QByteArray folder = pattern;
     qputenv("VANDRIA_HOME", folder);
-    qputenv("TEMP", folder);
-    qputenv("TMP", folder);
+    // The error log's folder is looked up as "temp" and "tmp" in any letter case;
+    // the exact names spare a scan of the environment on every report.
+    for (const char* name : {"TEMP", "TMP", "temp", "tmp"})
+        qputenv(name, folder);
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
     static std::unique_ptr<QCoreApplication> application = std::make_unique<QCoreApplication>(*argc, *argv);

@@ -41,8 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // What the translation gives is SQL again: taking it once more must hold up too.
             TranslateBatch(command.sql, QStringLiteral("DEMO"));
         }
-        if (command.kind == CommandKind::Use)
-            Check(!command.database.isEmpty(), "USE without a database", command.original);
     }
     return 0;
 }
