@@ -1056,6 +1056,14 @@ TranslatedBatch TranslateBatch(const QString& text, const QString& currentDataba
     for (const Span& span : Split(text, tokens)) {
         StatementTranslator(text, tokens, span, currentDatabase, batch).Translate();
     }
+    // A statement made only of what SQLite lacks (a lone table hint) would run
+    // as nothing at all; SQL Server rejects it, so SQLite gets it as written and
+    // rejects it too.
+    for (Command& command : batch.commands) {
+        if (command.kind == CommandKind::Sql && command.sql.trimmed().isEmpty()) {
+            command.sql = command.original;
+        }
+    }
     return batch;
 }
 
