@@ -51,8 +51,11 @@ void RemoveFolder() {
 void Initialize(int* argc, char*** argv) {
     // A scratch folder of our own, in memory when the machine offers it: the
     // readers open a file on every run.
-    const QString base =
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    // scripts/fuzz names a folder it removes at the end, so that a run stopped
+    // by a finding (which skips the clean-up below) leaves nothing behind.
+    QString base = qEnvironmentVariable("VANDRIA_FUZZ_SCRATCH");
+    if (base.isEmpty())
+        base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     QByteArray pattern = QFile::encodeName(base + QStringLiteral("/vandria-fuzz-XXXXXX"));
     if (!mkdtemp(pattern.data())) {
         std::perror("fuzz: cannot create a scratch folder");
