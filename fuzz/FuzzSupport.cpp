@@ -50,9 +50,9 @@ void RemoveFolder() {
 
 void Initialize(int* argc, char*** argv) {
     // A scratch folder of our own, in memory when the machine offers it: the
-    // readers open a file on every run.
-    // scripts/fuzz names a folder it removes at the end, so that a run stopped
-    // by a finding (which skips the clean-up below) leaves nothing behind.
+    // readers open a file on every run. scripts/fuzz names a parent folder it
+    // removes at the end, so that a run stopped by a finding (which skips the
+    // clean-up below) leaves nothing behind.
     QString base = qEnvironmentVariable("VANDRIA_FUZZ_SCRATCH");
     if (base.isEmpty())
         base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
