@@ -109,6 +109,7 @@ std::optional<QString> LectorBases::LeerCampo() {
         if (closing < 0) {
             // A quote that never closes takes the rest of the file.
             position_ = text_.size();
+            quoteLeftOpen_ = true;
             return text_.mid(start);
         }
         QString value = text_.mid(start, closing - start);
@@ -164,11 +165,21 @@ std::optional<QString> LineaBase(const QString& textoActual, const QString& Nomb
     const qsizetype lastLineEnd = textoActual.lastIndexOf(suite::kCrLf);
     const QString lastLine =
         lastLineEnd < 0 ? textoActual : textoActual.mid(lastLineEnd + suite::kCrLf.size());
+    // A quoted field that never closes would take the new entry into itself, and
+    // the connection would never be listed: the quote is closed first. The
+    // broken field keeps the same text as before, so earlier entries read as they did.
+    LectorBases lector(textoActual);
+    BaseRegistrada entrada;
+    while (!lector.EOF_() && lector.LeerEntrada(entrada)) {
+    }
     QString line;
-    // A last line left without its line end (edited by hand) is ended here, so
-    // that its fields and the new entry's stay apart.
-    if (!lastLine.trimmed().isEmpty())
+    if (lector.QuoteLeftOpen()) {
+        line += kQuote + suite::kCrLf;
+    } else if (!lastLine.trimmed().isEmpty()) {
+        // A last line left without its line end (edited by hand) is ended here, so
+        // that its fields and the new entry's stay apart.
         line += kCr;
+    }
     line += fields.join(kComma) + suite::kCrLf;
     return line;
 }

@@ -53,12 +53,17 @@ public:
     // false. Blank lines before the entry are skipped.
     bool LeerEntrada(BaseRegistrada& entrada);
 
+    // True when the last field read began with a double quote that never
+    // closed: it took the rest of the text, and would take whatever is appended.
+    bool QuoteLeftOpen() const { return quoteLeftOpen_; }
+
 private:
     bool AtLineEnd() const;
     void SkipFieldEnd();
 
     QString text_;
     qsizetype position_ = 0;
+    bool quoteLeftOpen_ = false;
 };
 
 // The failure of reading past the end of the file, as the error dialog shows it.
@@ -67,10 +72,11 @@ suite::Failure FinDeArchivoFailure();
 // The text AgregarBase appends to a file whose current text is `textoActual`:
 // the fields trimmed and joined by ",", then CR LF, after one CR when the file's
 // last line has no line end (so that line ends there instead of running into
-// the new entry). A field with a comma is written between double quotes, which
-// the reader takes as one field. `Password` is written as given (encode first).
-// nullopt when a field holds a double quote or a line break: no reader could
-// tell where such a field ends, so it cannot be stored.
+// the new entry), or after a double quote and CR LF when the file ends inside a
+// quoted field that never closes (which would otherwise swallow the new entry). A field with a comma is
+// written between double quotes, which the reader takes as one field. `Password` is written as given (encode
+// first). nullopt when a field holds a double quote or a line break: no reader could tell where such a field
+// ends, so it cannot be stored.
 std::optional<QString> LineaBase(const QString& textoActual, const QString& Nombre, const QString& Base,
                                  const QString& Usuario, const QString& Password, const QString& Servidor);
 

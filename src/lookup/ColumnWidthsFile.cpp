@@ -67,7 +67,13 @@ std::optional<QStringList> Fields(const QString& text) {
     }
 }
 
-QString Quoted(const QString& text) {
+// A field as a record writes it: between double quotes; nullopt for a field
+// with a double quote of its own, which would end at that quote when read back
+// and leave the whole file corrupt. Only a hand edit leaves such a field in the
+// file (outside quotes), and it is no table name and no list of widths.
+std::optional<QString> StoredField(const QString& text) {
+    if (text.contains(QLatin1Char('"')))
+        return std::nullopt;
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
@@ -142,10 +148,17 @@ bool GuardaAnchos(const QString& folder, const QString& TablaConsulta, const QLi
         for (const RegistroAnchos& record : *records) {
             if (record.Tabla.compare(key, Qt::CaseInsensitive) == 0)
                 continue;
-            text += Quoted(record.Tabla) + QLatin1Char(',') + Quoted(record.Anchos) + suite::kCrLf;
+            const std::optional<QString> tabla = StoredField(record.Tabla);
+            const std::optional<QString> anchos = StoredField(record.Anchos);
+            if (!tabla || !anchos)
+                continue;  // no table can use it, and kept it would spoil the file
+            text += *tabla + QLatin1Char(',') + *anchos + suite::kCrLf;
         }
     }
-    text += Quoted(key) + QLatin1Char(',') + Quoted(TextoAnchos(twips)) + suite::kCrLf;
+    const std::optional<QString> tabla = StoredField(key);
+    if (!tabla)
+        return false;
+    text += *tabla + QLatin1Char(',') + *StoredField(TextoAnchos(twips)) + suite::kCrLf;
 
     QFile::remove(auxPath);
     if (!suite::WriteAnsiFile(auxPath, text))

@@ -41,8 +41,11 @@ std::optional<QList<int>> AnchosGuardados(const QString& folder, const QString& 
 
 // Saves a table's widths: the other tables' records are copied to
 // "CONSULTASLEN.AUX", the table's record is appended there, and the file takes
-// the place of "CONSULTASLEN.KVX". False when it could not be done; a corrupt
-// file is then left as it is rather than losing the other tables' widths.
+// the place of "CONSULTASLEN.KVX". A record a hand edit left with a double
+// quote in a field (no table name or width list has one) is left out, so that
+// the file still reads. False when it could not be done (a table name with a
+// double quote, a write failure); a corrupt file is then left as it is rather
+// than losing the other tables' widths.
 bool GuardaAnchos(const QString& folder, const QString& TablaConsulta, const QList<int>& twips);
 
 }  // namespace vandria::lookup

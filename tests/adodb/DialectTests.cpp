@@ -110,6 +110,12 @@ TEST(DialectTranslationTest, CarriesTheSqlServerDialectToSqlite) {
          {"<begin>", "INSERT INTO A VALUES (1)", "<commit>"}},
         {"BEGIN TRAN ROLLBACK TRANSACTION", {"<begin>", "<rollback>"}},
         {"USE KX_ESTADISTICAS", {"<use KX_ESTADISTICAS>"}},
+        {"USE [KX_ESTADISTICAS]", {"<use KX_ESTADISTICAS>"}},
+        {"USE [KX_ESTADISTICAS", {"<use KX_ESTADISTICAS>"}},  // unclosed: the whole rest is the name
+        {"USE \"KX\"", {"<use KX>"}},
+        {"USE `", {"<use >"}},
+        // a statement that would translate to nothing goes as written, for SQLite to reject
+        {"with(nolock)", {"with(nolock)"}},
         {"SET NOCOUNT ON GRANT SELECT, INSERT ON T TO public", {"<nothing>", "<nothing>"}},
         {"SET NOCOUNT ON INSERT INTO T VALUES (1) SET NOCOUNT OFF",
          {"<nothing>", "INSERT INTO T VALUES (1)", "<nothing>"}},

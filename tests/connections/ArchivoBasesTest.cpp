@@ -101,11 +101,19 @@ TEST(LineaBase, EndsAnUnterminatedLastLineAndQuotesCommas) {
         {"blanks after the last line end", "x,y,z,w,v\r\n   ", "N,B,U,P,S\r\n"},
         {"unterminated last line", "x,y,z,w,v", "\rN,B,U,P,S\r\n"},
         {"last line ended by a lone CR", "x\r\ny,z,w,v,u\r", "\rN,B,U,P,S\r\n"},
+        {"a quote that never closes", "x,y,z,w,\"v\r\n", "\"\r\nN,B,U,P,S\r\n"},
+        {"a quote that never closes, without line end", "x,y,z,w,\"v", "\"\r\nN,B,U,P,S\r\n"},
+        {"a closed quote", "x,y,z,w,\"v\"\r\n", "N,B,U,P,S\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(LineaBase(c.actual, " N ", "B ", " U", "P", "S"), c.expected);
     }
+    // An entry appended after a quote left open is read as an entry of its own.
+    const QString broken = "A / S,a,a,p,\"s\r\n";
+    const ReadResult after = ReadAll(broken + *LineaBase(broken, "N / S", "n", "n", "p", "s"));
+    EXPECT_EQ(Names(after), QStringList({"A / S", "N / S"}));
+    EXPECT_EQ(after.entries.front().Servidor, "s\r\n");
     EXPECT_EQ(LineaBase("", "A,B / S", "A,B", "u", "p", "s,1433"), "\"A,B / S\",\"A,B\",u,p,\"s,1433\"\r\n");
     EXPECT_EQ(LineaBase("", "A\"B / S", "a", "u", "p", "s"), std::nullopt);
     EXPECT_EQ(LineaBase("", "A / S", "a\nb", "u", "p", "s"), std::nullopt);

@@ -58,6 +58,23 @@ TEST_F(ColumnWidthsFile, SavingReplacesTheTablesRecordAndKeepsTheOthers) {
                                  "\"v_ta_vendedores\",\"1440|2000|\"\r\n"));
     EXPECT_FALSE(QFileInfo::exists(folder_.File(QLatin1String(kArchivoAnchosAux))));
 
+    // A field with a double quote of its own (a hand edit) names no table; it
+    // is left out rather than written back quoted, which would end it at its own
+    // quote and make the next read find the whole file corrupt.
+    const QByteArray handEdited[] = {
+        "\"TA_USUARIOS\",\"3000|\"\r\nMA_\"CUENTAS , 5|\r\n",
+        "\"TA_USUARIOS\",\"3000|\"\r\v\"MA_CUENTAS\",\"5|\"\r\n",
+    };
+    for (const QByteArray& bytes : handEdited) {
+        Write(bytes);
+        ASSERT_TRUE(GuardaAnchos(folder_.Path(), QStringLiteral("V_TA_VENDEDORES"), {1440}))
+            << bytes.toStdString();
+        EXPECT_EQ(Read(), QByteArray("\"TA_USUARIOS\",\"3000|\"\r\n\"V_TA_VENDEDORES\",\"1440|\"\r\n"));
+    }
+    const QByteArray kept = Read();
+    EXPECT_FALSE(GuardaAnchos(folder_.Path(), QStringLiteral("\"V_TA\", X"), {1440}));
+    EXPECT_EQ(Read(), kept);
+
     // A file that cannot be read as records is not replaced.
     Write("\"TA_USUARIOS\",\"3000|");
     EXPECT_FALSE(GuardaAnchos(folder_.Path(), QStringLiteral("V_TA_VENDEDORES"), {1440}));

@@ -251,14 +251,14 @@ bool IsTextTypeWord(const QString& upper) {
 
 QString NameText(const QString& source, const Token& t) {
     QString text = source.mid(t.start, t.length);
-    if (t.type == TokenType::Bracket) {
-        return text.mid(1, text.size() - 2).replace(QLatin1String("]]"), QLatin1String("]"));
+    if (t.type != TokenType::Bracket && t.type != TokenType::Quoted) {
+        return text;
     }
-    if (t.type == TokenType::Quoted) {
-        QString quote = text.left(1);
-        return text.mid(1, text.size() - 2).replace(quote + quote, quote);
-    }
-    return text;
+    // A name left unclosed runs to the end of the batch: it has no closing
+    // character to drop, and all of its text is the name.
+    const QString close = t.type == TokenType::Bracket ? QStringLiteral("]") : text.left(1);
+    const bool closed = text.size() >= 2 && text.endsWith(close);
+    return text.mid(1, closed ? text.size() - 2 : -1).replace(close + close, close);
 }
 
 struct Span {
@@ -1055,6 +1055,14 @@ TranslatedBatch TranslateBatch(const QString& text, const QString& currentDataba
     std::vector<Token> tokens = Tokenize(text);
     for (const Span& span : Split(text, tokens)) {
         StatementTranslator(text, tokens, span, currentDatabase, batch).Translate();
+    }
+    // A statement made only of what SQLite lacks (a lone table hint) would run
+    // as nothing at all; SQL Server rejects it, so SQLite gets it as written and
+    // rejects it too.
+    for (Command& command : batch.commands) {
+        if (command.kind == CommandKind::Sql && command.sql.trimmed().isEmpty()) {
+            command.sql = command.original;
+        }
     }
     return batch;
 }
