@@ -312,6 +312,8 @@ void GuardaUsuario(data::DB_Dll& db, const QString& sistema, const QString& usua
         data::SaveTransaction transaccion(db.gCnn);
         audit::RegistroDeCambios registro(db, {usuario}, origen);
         GrabaUsuario(db, sistema, usuario, datos);
+        // The grants just written need no second reading.
+        registro.TareasGrabadas(usuario, sistema, datos.tareas);
         registro.Graba();
         transaccion.Commit();
     }

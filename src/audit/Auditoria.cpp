@@ -109,7 +109,13 @@ QString SinBlancosFinales(const QString& texto) {
 }
 
 void Agrega(Permisos& permisos, const QString& clase, const QString& elemento, const QString& valor) {
-    permisos.items[clase].insert(elemento.toUpper(), {elemento, valor});
+    QMap<QString, Permisos::Valor>& lista = permisos.items[clase];
+    QString clave = elemento.toUpper();
+    // Rows read in order go at the end: the hint spares the search.
+    if (lista.isEmpty() || (--lista.end()).key() < clave)
+        lista.insert(lista.cend(), std::move(clave), {elemento, valor});
+    else
+        lista.insert(std::move(clave), {elemento, valor});
 }
 
 // Every row of a one- or two-column query, as texts.
@@ -140,14 +146,31 @@ QString Momento(const QDateTime& fecha) {
 }  // namespace
 
 Permisos LeePermisos(data::DB_Dll& db, const QString& usuario) {
+    return LeePermisos(db, usuario, TareasEscritas{});
+}
+
+Permisos LeePermisos(data::DB_Dll& db, const QString& usuario, const TareasEscritas& escritas) {
     Permisos permisos;
     permisos.usuario = usuario.trimmed();
     const QString nombre = SqlLiteral(permisos.usuario);
     const QString nombreEscrito = SqlLiteral(SinBlancosFinales(usuario));
 
-    Recorre(db, "SELECT SISTEMA, TAREA FROM TA_TAREAS WHERE USUARIO = " + nombre, [&](adodb::Recordset& rs) {
-        Agrega(permisos, kTarea, Texto(rs[0L].Value()) + " " + Texto(rs[1L].Value()), kSi);
-    });
+    if (escritas.sistema.isEmpty()) {
+        Recorre(db,
+                "SELECT SISTEMA, TAREA FROM TA_TAREAS WHERE USUARIO = " + nombre + " ORDER BY SISTEMA, TAREA",
+                [&](adodb::Recordset& rs) {
+                    Agrega(permisos, kTarea, Texto(rs[0L].Value()) + " " + Texto(rs[1L].Value()), kSi);
+                });
+    } else {
+        Recorre(db,
+                "SELECT SISTEMA, TAREA FROM TA_TAREAS WHERE USUARIO = " + nombre + " AND SISTEMA <> " +
+                    SqlLiteral(escritas.sistema) + " ORDER BY SISTEMA, TAREA",
+                [&](adodb::Recordset& rs) {
+                    Agrega(permisos, kTarea, Texto(rs[0L].Value()) + " " + Texto(rs[1L].Value()), kSi);
+                });
+        for (const QString& tarea : escritas.tareas)
+            Agrega(permisos, kTarea, escritas.sistema + " " + tarea.trimmed(), kSi);
+    }
 
     adodb::Recordset fila;
     fila.Open("SELECT * FROM TA_USUARIOS WHERE NOMBRE = " + nombre, db.gCnn, adodb::adOpenForwardOnly,
@@ -197,30 +220,44 @@ Permisos LeePermisos(data::DB_Dll& db, const QString& usuario) {
 
 QList<Cambio> Diferencias(const Permisos& antes, const Permisos& despues) {
     QList<Cambio> cambios;
+    const QString usuario = despues.usuario.isEmpty() ? antes.usuario : despues.usuario;
+    const auto cambio = [&](const QString& clase, const QString& elemento, const QString& anterior,
+                            const QString& nuevo) {
+        Cambio fila{usuario, clase, elemento, anterior, nuevo};
+        if (clase == kAtributo && elemento.compare(QLatin1String(kColumnaClave), Qt::CaseInsensitive) == 0) {
+            fila.anterior = anterior.isEmpty() ? QString() : kClaveOculta;
+            fila.nuevo = nuevo.isEmpty() ? QString() : kClaveOculta;
+        }
+        cambios << fila;
+    };
+    // Both sides are kept sorted by class and by item: one walk in step over
+    // each pair of lists finds every difference, in order.
+    const QMap<QString, Permisos::Valor> vacio;
     QStringList clases = antes.items.keys() + despues.items.keys();
     clases.sort();
     clases.removeDuplicates();
-    const QMap<QString, Permisos::Valor> vacio;
     for (const QString& clase : clases) {
-        const auto& viejos = antes.items.contains(clase) ? antes.items[clase] : vacio;
-        const auto& nuevos = despues.items.contains(clase) ? despues.items[clase] : vacio;
-        QStringList claves = viejos.keys() + nuevos.keys();
-        claves.sort();
-        claves.removeDuplicates();
-        for (const QString& clave : claves) {
-            const QString anterior = viejos.contains(clave) ? viejos[clave].valor : QString();
-            const QString nuevo = nuevos.contains(clave) ? nuevos[clave].valor : QString();
-            if (anterior == nuevo)
-                continue;
-            const QString elemento = nuevos.contains(clave) ? nuevos[clave].elemento : viejos[clave].elemento;
-            Cambio cambio{despues.usuario.isEmpty() ? antes.usuario : despues.usuario, clase, elemento,
-                          anterior, nuevo};
-            if (clase == kAtributo &&
-                elemento.compare(QLatin1String(kColumnaClave), Qt::CaseInsensitive) == 0) {
-                cambio.anterior = anterior.isEmpty() ? QString() : kClaveOculta;
-                cambio.nuevo = nuevo.isEmpty() ? QString() : kClaveOculta;
+        const auto encontrada = antes.items.constFind(clase);
+        const auto& viejos = encontrada != antes.items.cend() ? encontrada.value() : vacio;
+        const auto nueva = despues.items.constFind(clase);
+        const auto& nuevos = nueva != despues.items.cend() ? nueva.value() : vacio;
+        auto viejo = viejos.cbegin();
+        auto nuevo = nuevos.cbegin();
+        while (viejo != viejos.cend() || nuevo != nuevos.cend()) {
+            if (nuevo == nuevos.cend() || (viejo != viejos.cend() && viejo.key() < nuevo.key())) {
+                if (!viejo->valor.isEmpty())
+                    cambio(clase, viejo->elemento, viejo->valor, QString());
+                ++viejo;
+            } else if (viejo == viejos.cend() || nuevo.key() < viejo.key()) {
+                if (!nuevo->valor.isEmpty())
+                    cambio(clase, nuevo->elemento, QString(), nuevo->valor);
+                ++nuevo;
+            } else {
+                if (viejo->valor != nuevo->valor)
+                    cambio(clase, nuevo->elemento, viejo->valor, nuevo->valor);
+                ++viejo;
+                ++nuevo;
             }
-            cambios << cambio;
         }
     }
     return cambios;
@@ -317,10 +354,17 @@ RegistroDeCambios::RegistroDeCambios(data::DB_Dll& db, const QStringList& usuari
         antes_ << LeePermisos(db_, usuario);
 }
 
+void RegistroDeCambios::TareasGrabadas(const QString& usuario, const QString& sistema,
+                                       const QStringList& tareas) {
+    escritas_.insert(usuario.trimmed().toUpper(), TareasEscritas{sistema, tareas});
+}
+
 QList<Cambio> RegistroDeCambios::Graba() {
     QList<Cambio> cambios;
-    for (const Permisos& antes : antes_)
-        cambios += Diferencias(antes, LeePermisos(db_, antes.usuario));
+    for (const Permisos& antes : antes_) {
+        const TareasEscritas escritas = escritas_.value(antes.usuario.toUpper());
+        cambios += Diferencias(antes, LeePermisos(db_, antes.usuario, escritas));
+    }
     GrabaCambios(db_, data::gUsuarioLogeado, origen_, cambios);
     return cambios;
 }

@@ -3,6 +3,7 @@
 #include "data/DB_Dll.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -66,6 +67,18 @@ struct Permisos {
 // switches read SI or NO as the main screen shows them (a missing switch: NO).
 Permisos LeePermisos(data::DB_Dll& db, const QString& usuario);
 
+// The grants a save has just written for one user and system: the tasks as
+// written, trimmed. A second reading can take them from here instead of the
+// database.
+struct TareasEscritas {
+    QString sistema;
+    QStringList tareas;
+};
+
+// As LeePermisos, with that user's grants for `escritas.sistema` taken from
+// `escritas` (the grants of the other systems are still read).
+Permisos LeePermisos(data::DB_Dll& db, const QString& usuario, const TareasEscritas& escritas);
+
 // The differences from `antes` to `despues`, kinds and items in name order.
 QList<Cambio> Diferencias(const Permisos& antes, const Permisos& despues);
 
@@ -89,12 +102,15 @@ public:
     // Reads the permissions again and writes one row per difference under the
     // logged-in user's name; returns the differences. Throws on failure.
     QList<Cambio> Graba();
+    // The save wrote these grants of `usuario`: Graba takes them as they are.
+    void TareasGrabadas(const QString& usuario, const QString& sistema, const QStringList& tareas);
 
 private:
     data::DB_Dll& db_;
     QString origen_;
     QStringList usuarios_;
     QList<Permisos> antes_;
+    QHash<QString, TareasEscritas> escritas_;  // by user name, upper case
 };
 
 // What a browse of the trail asks for; empty texts and null dates leave that
