@@ -54,15 +54,6 @@ void InsertaFilas(data::DB_Dll& db, const QString& cabecera, const QStringList& 
         Ejecuta(db, sentencia);
 }
 
-// A value typed as it goes into a comparison: SQL Server ignores trailing
-// blanks when it compares texts, the embedded databases do not.
-QString SinBlancosFinales(const QString& texto) {
-    qsizetype fin = texto.size();
-    while (fin > 0 && texto.at(fin - 1) == QLatin1Char(' '))
-        --fin;
-    return texto.left(fin);
-}
-
 // A group option or marker: null is false, otherwise the lenient reading in
 // which only the empty text and the false words are false.
 bool OpcionDeGrupo(const adodb::Variant& valor) {
@@ -130,7 +121,7 @@ const adodb::Variant* Atributo(const DatosDeUsuario& datos, const char* columna)
 // individual, the attributes likewise, the cash box and the unit unless they are.
 void GrabaMiembros(data::DB_Dll& db, const QString& sistema, const DatosDeUsuario& datos) {
     auto& util = suite::Utilidades::Instance();
-    const QString nombreGrupo = SqlLiteral(SinBlancosFinales(datos.nombre));
+    const QString nombreGrupo = SqlLiteral(data::WithoutTrailingBlanks(datos.nombre));
 
     bool cajasInd = false;
     bool unegocioInd = false;
@@ -197,7 +188,7 @@ void GrabaMiembros(data::DB_Dll& db, const QString& sistema, const DatosDeUsuari
 }
 
 void GrabaMediosDePago(data::DB_Dll& db, const DatosDeUsuario& datos) {
-    const QString usuario = SqlLiteral(SinBlancosFinales(datos.nombre));
+    const QString usuario = SqlLiteral(data::WithoutTrailingBlanks(datos.nombre));
     Ejecuta(db, "delete from ma_cuentas_usuarios where grupouser=" + usuario);
     QStringList filas;
     QSet<QString> vistas;

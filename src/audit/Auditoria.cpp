@@ -100,14 +100,6 @@ QString SiNo(const adodb::Variant& valor) {
     return !texto.isEmpty() && startup::ValorLogico(texto, true) ? kSi : kNo;
 }
 
-// Trailing blanks are not part of a name for SQL Server's comparisons.
-QString SinBlancosFinales(const QString& texto) {
-    qsizetype fin = texto.size();
-    while (fin > 0 && texto.at(fin - 1) == QLatin1Char(' '))
-        --fin;
-    return texto.left(fin);
-}
-
 void Agrega(Permisos& permisos, const QString& clase, const QString& elemento, const QString& valor) {
     QMap<QString, Permisos::Valor>& lista = permisos.items[clase];
     QString clave = elemento.toUpper();
@@ -153,7 +145,7 @@ Permisos LeePermisos(data::DB_Dll& db, const QString& usuario, const TareasEscri
     Permisos permisos;
     permisos.usuario = usuario.trimmed();
     const QString nombre = SqlLiteral(permisos.usuario);
-    const QString nombreEscrito = SqlLiteral(SinBlancosFinales(usuario));
+    const QString nombreEscrito = SqlLiteral(data::WithoutTrailingBlanks(usuario));
 
     if (escritas.sistema.isEmpty()) {
         Recorre(db,
@@ -348,7 +340,9 @@ RegistroDeCambios::RegistroDeCambios(data::DB_Dll& db, const QStringList& usuari
     for (const QString& usuario : usuarios)
         suma(usuario);
     for (const QString& usuario : QStringList(usuarios_))
-        Recorre(db_, "SELECT NOMBRE FROM TA_USUARIOS WHERE GRUPO = " + SqlLiteral(SinBlancosFinales(usuario)),
+        Recorre(db_,
+                "SELECT NOMBRE FROM TA_USUARIOS WHERE GRUPO = " +
+                    SqlLiteral(data::WithoutTrailingBlanks(usuario)),
                 [&](adodb::Recordset& rs) { suma(Texto(rs[0L].Value())); });
     for (const QString& usuario : usuarios_)
         antes_ << LeePermisos(db_, usuario);

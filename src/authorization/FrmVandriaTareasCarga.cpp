@@ -109,15 +109,6 @@ double ClaseDePrecio(const QString& parte) {
     return valor;
 }
 
-// SQL Server ignores trailing blanks when it compares texts; the embedded
-// databases do not, so a name typed with a blank at its end is sent without it.
-QString SinBlancosFinales(const QString& texto) {
-    qsizetype fin = texto.size();
-    while (fin > 0 && texto.at(fin - 1) == QLatin1Char(' '))
-        --fin;
-    return texto.left(fin);
-}
-
 }  // namespace
 
 void FrmVandriaTareas::Campo_Valida(QLineEdit* Texto) {
@@ -345,8 +336,8 @@ bool FrmVandriaTareas::UsaMedioDePago(const QString& Cuenta) {
     data::DB_Dll& db = data::SharedDB();
     adodb::Recordset rs;
     db.AbrirRecordset("select * from ma_cuentas_usuarios where grupouser='" +
-                          data::SqlText(SinBlancosFinales(txtfields[0]->text())) + "' and cuenta='" +
-                          data::SqlText(cuenta) + "'",
+                          data::SqlText(data::WithoutTrailingBlanks(txtfields[0]->text())) +
+                          "' and cuenta='" + data::SqlText(cuenta) + "'",
                       rs, nullptr, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
     const bool asignada = !rs.EOF_();
     db.CierraRecordset(rs);

@@ -62,15 +62,6 @@ void EjecutaDirecto(data::DB_Dll& db, const QString& sentencia) {
     db.gCnn.Execute(sentencia, nullptr, adodb::adExecuteNoRecords);
 }
 
-// A value the operator typed as it goes into a comparison: SQL Server ignores
-// trailing blanks when it compares texts, the embedded databases do not.
-QString SinBlancosFinales(const QString& texto) {
-    qsizetype fin = texto.size();
-    while (fin > 0 && texto.at(fin - 1) == QLatin1Char(' '))
-        --fin;
-    return texto.left(fin);
-}
-
 adodb::Variant ValorDeCheck(const QCheckBox* check) {
     return check->isChecked() ? 1 : 0;
 }
@@ -259,7 +250,7 @@ void FrmVandriaTareas::CmdAplicarDatos_Click() {
 
 void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& origen) {
     data::DB_Dll& db = data::SharedDB();
-    const QString escrito = SqlLiteral(SinBlancosFinales(txtfields[0]->text()));
+    const QString escrito = SqlLiteral(data::WithoutTrailingBlanks(txtfields[0]->text()));
     const QString sistema = SqlLiteral(PExeName);
     replication::LoteReplicacion lote;
     try {

@@ -12,4 +12,11 @@ QString SqlLiteral(const QString& text) {
     return QLatin1Char('\'') + SqlText(text) + QLatin1Char('\'');
 }
 
+QString WithoutTrailingBlanks(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
 }  // namespace vandria::data

@@ -13,4 +13,9 @@ QString SqlText(const QString& text);
 // A whole text literal: the text between single quotes, inner quotes doubled.
 QString SqlLiteral(const QString& text);
 
+// A value typed by the operator as it goes into a comparison, without its
+// trailing blanks: SQL Server ignores them when it compares texts, the
+// embedded databases do not.
+QString WithoutTrailingBlanks(const QString& text);
+
 }  // namespace vandria::data
