@@ -72,18 +72,32 @@ QStringList FilasDeTareas(const QStringList& tareas, const QString& usuario, con
     const QString prefijo = "(" + SqlLiteral(usuario) + "," + SqlLiteral(sistema) + ",";
     QStringList filas;
     filas.reserve(tareas.size());
+    // Keys in increasing order (the menu's order, as a rule) cannot repeat;
+    // otherwise every key is checked against those already taken.
     QSet<QString> vistas;
-    vistas.reserve(tareas.size());
+    QString anterior;
+    bool enOrden = true;
     for (const QString& tarea : tareas) {
         const QString clave = tarea.trimmed();
-        const qsizetype antes = vistas.size();
-        vistas.insert(clave.toUpper());
-        if (vistas.size() == antes)
-            continue;
-        const QString literal = SqlLiteral(clave);
+        QString mayusculas = clave.toUpper();
+        if (enOrden && !filas.isEmpty() && !(anterior < mayusculas)) {
+            enOrden = false;
+            vistas.reserve(tareas.size());
+            for (const QString& vista : tareas.mid(0, filas.size()))
+                vistas.insert(vista.trimmed().toUpper());
+        }
+        if (!enOrden) {
+            const qsizetype antes = vistas.size();
+            vistas.insert(mayusculas);
+            if (vistas.size() == antes)
+                continue;
+        }
+        anterior = std::move(mayusculas);
         QString fila;
-        fila.reserve(prefijo.size() + literal.size() + 1);
-        fila.append(prefijo).append(literal).append(QLatin1Char(')'));
+        fila.reserve(prefijo.size() + clave.size() + 4);
+        fila.append(prefijo);
+        data::AppendSqlLiteral(fila, clave);
+        fila.append(QLatin1Char(')'));
         filas.append(std::move(fila));
     }
     return filas;

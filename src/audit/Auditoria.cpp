@@ -13,6 +13,11 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
 namespace vandria::audit {
 
 namespace {
@@ -135,34 +140,25 @@ QString Momento(const QDateTime& fecha) {
     return fecha.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
-}  // namespace
-
-Permisos LeePermisos(data::DB_Dll& db, const QString& usuario) {
-    return LeePermisos(db, usuario, TareasEscritas{});
-}
-
-Permisos LeePermisos(data::DB_Dll& db, const QString& usuario, const TareasEscritas& escritas) {
+// The permissions of `usuario`; the grants of `sistemaOmitido` (when one is
+// named) are left out.
+Permisos LeeSalvoTareas(data::DB_Dll& db, const QString& usuario, const QString& sistemaOmitido) {
     Permisos permisos;
     permisos.usuario = usuario.trimmed();
     const QString nombre = SqlLiteral(permisos.usuario);
     const QString nombreEscrito = SqlLiteral(data::WithoutTrailingBlanks(usuario));
 
-    if (escritas.sistema.isEmpty()) {
-        Recorre(db,
-                "SELECT SISTEMA, TAREA FROM TA_TAREAS WHERE USUARIO = " + nombre + " ORDER BY SISTEMA, TAREA",
-                [&](adodb::Recordset& rs) {
-                    Agrega(permisos, kTarea, Texto(rs[0L].Value()) + " " + Texto(rs[1L].Value()), kSi);
-                });
-    } else {
-        Recorre(db,
-                "SELECT SISTEMA, TAREA FROM TA_TAREAS WHERE USUARIO = " + nombre + " AND SISTEMA <> " +
-                    SqlLiteral(escritas.sistema) + " ORDER BY SISTEMA, TAREA",
-                [&](adodb::Recordset& rs) {
-                    Agrega(permisos, kTarea, Texto(rs[0L].Value()) + " " + Texto(rs[1L].Value()), kSi);
-                });
-        for (const QString& tarea : escritas.tareas)
-            Agrega(permisos, kTarea, escritas.sistema + " " + tarea.trimmed(), kSi);
-    }
+    QString tareas = "SELECT SISTEMA, TAREA FROM TA_TAREAS WHERE USUARIO = " + nombre;
+    if (!sistemaOmitido.isEmpty())
+        tareas += " AND SISTEMA <> " + SqlLiteral(sistemaOmitido);
+    Recorre(db, tareas + " ORDER BY SISTEMA, TAREA", [&](adodb::Recordset& rs) {
+        const QString sistema = Texto(rs[0L].Value());
+        const QString tarea = Texto(rs[1L].Value());
+        QString elemento;
+        elemento.reserve(sistema.size() + 1 + tarea.size());
+        elemento.append(sistema).append(QLatin1Char(' ')).append(tarea);
+        Agrega(permisos, kTarea, elemento, kSi);
+    });
 
     adodb::Recordset fila;
     fila.Open("SELECT * FROM TA_USUARIOS WHERE NOMBRE = " + nombre, db.gCnn, adodb::adOpenForwardOnly,
@@ -210,7 +206,47 @@ Permisos LeePermisos(data::DB_Dll& db, const QString& usuario, const TareasEscri
     return permisos;
 }
 
-QList<Cambio> Diferencias(const Permisos& antes, const Permisos& despues) {
+// A save's grants of one system as items of Permisos, in their order, one per key.
+using ItemsEscritos = std::vector<std::pair<QString, Permisos::Valor>>;
+
+ItemsEscritos Ordena(const TareasEscritas& escritas) {
+    ItemsEscritos items;
+    items.reserve(escritas.tareas.size());
+    for (const QString& tarea : escritas.tareas) {
+        const QStringView nombre = QStringView(tarea).trimmed();
+        QString elemento;
+        elemento.reserve(escritas.sistema.size() + 1 + nombre.size());
+        elemento.append(escritas.sistema).append(QLatin1Char(' ')).append(nombre);
+        QString clave = elemento.toUpper();
+        items.emplace_back(std::move(clave), Permisos::Valor{std::move(elemento), kSi});
+    }
+    // The screen lists tasks in menu order, which is usually key order already.
+    const auto porClave = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(items.cbegin(), items.cend(), porClave))
+        std::stable_sort(items.begin(), items.end(), porClave);
+    // Keys equal but for letter case are one grant: the first one written.
+    items.erase(std::unique(items.begin(), items.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                items.end());
+    return items;
+}
+
+using Entrada = std::pair<const QString*, const Permisos::Valor*>;
+
+std::vector<Entrada> Entradas(const QMap<QString, Permisos::Valor>* lista) {
+    std::vector<Entrada> entradas;
+    if (!lista)
+        return entradas;
+    entradas.reserve(lista->size());
+    for (auto it = lista->cbegin(); it != lista->cend(); ++it)
+        entradas.emplace_back(&it.key(), &it.value());
+    return entradas;
+}
+
+// The differences from `antes` to `despues`; `escritas`, when given, are
+// grants of `despues` kept apart (the save wrote them and `despues` was read
+// without them).
+QList<Cambio> Compara(const Permisos& antes, const Permisos& despues, const ItemsEscritos* escritas) {
     QList<Cambio> cambios;
     const QString usuario = despues.usuario.isEmpty() ? antes.usuario : despues.usuario;
     const auto cambio = [&](const QString& clase, const QString& elemento, const QString& anterior,
@@ -222,37 +258,69 @@ QList<Cambio> Diferencias(const Permisos& antes, const Permisos& despues) {
         }
         cambios << fila;
     };
+    const auto lista = [](const Permisos& permisos, const QString& clase) {
+        const auto encontrada = permisos.items.constFind(clase);
+        return encontrada != permisos.items.cend() ? &encontrada.value() : nullptr;
+    };
+    const auto porClave = [](const Entrada& a, const Entrada& b) { return *a.first < *b.first; };
     // Both sides are kept sorted by class and by item: one walk in step over
     // each pair of lists finds every difference, in order.
-    const QMap<QString, Permisos::Valor> vacio;
     QStringList clases = antes.items.keys() + despues.items.keys();
+    if (escritas && !escritas->empty())
+        clases << kTarea;
     clases.sort();
     clases.removeDuplicates();
     for (const QString& clase : clases) {
-        const auto encontrada = antes.items.constFind(clase);
-        const auto& viejos = encontrada != antes.items.cend() ? encontrada.value() : vacio;
-        const auto nueva = despues.items.constFind(clase);
-        const auto& nuevos = nueva != despues.items.cend() ? nueva.value() : vacio;
+        const std::vector<Entrada> viejos = Entradas(lista(antes, clase));
+        std::vector<Entrada> nuevos = Entradas(lista(despues, clase));
+        if (escritas && clase == kTarea) {
+            std::vector<Entrada> todos;
+            todos.reserve(nuevos.size() + escritas->size());
+            std::vector<Entrada> propias;
+            propias.reserve(escritas->size());
+            for (const auto& [clave, valor] : *escritas)
+                propias.emplace_back(&clave, &valor);
+            std::merge(nuevos.cbegin(), nuevos.cend(), propias.cbegin(), propias.cend(),
+                       std::back_inserter(todos), porClave);
+            nuevos = std::move(todos);
+        }
         auto viejo = viejos.cbegin();
         auto nuevo = nuevos.cbegin();
         while (viejo != viejos.cend() || nuevo != nuevos.cend()) {
-            if (nuevo == nuevos.cend() || (viejo != viejos.cend() && viejo.key() < nuevo.key())) {
-                if (!viejo->valor.isEmpty())
-                    cambio(clase, viejo->elemento, viejo->valor, QString());
+            if (nuevo == nuevos.cend() || (viejo != viejos.cend() && *viejo->first < *nuevo->first)) {
+                if (!viejo->second->valor.isEmpty())
+                    cambio(clase, viejo->second->elemento, viejo->second->valor, QString());
                 ++viejo;
-            } else if (viejo == viejos.cend() || nuevo.key() < viejo.key()) {
-                if (!nuevo->valor.isEmpty())
-                    cambio(clase, nuevo->elemento, QString(), nuevo->valor);
+            } else if (viejo == viejos.cend() || *nuevo->first < *viejo->first) {
+                if (!nuevo->second->valor.isEmpty())
+                    cambio(clase, nuevo->second->elemento, QString(), nuevo->second->valor);
                 ++nuevo;
             } else {
-                if (viejo->valor != nuevo->valor)
-                    cambio(clase, nuevo->elemento, viejo->valor, nuevo->valor);
+                if (viejo->second->valor != nuevo->second->valor)
+                    cambio(clase, nuevo->second->elemento, viejo->second->valor, nuevo->second->valor);
                 ++viejo;
                 ++nuevo;
             }
         }
     }
     return cambios;
+}
+
+}  // namespace
+
+Permisos LeePermisos(data::DB_Dll& db, const QString& usuario) {
+    return LeeSalvoTareas(db, usuario, QString());
+}
+
+Permisos LeePermisos(data::DB_Dll& db, const QString& usuario, const TareasEscritas& escritas) {
+    Permisos permisos = LeeSalvoTareas(db, usuario, escritas.sistema);
+    for (const auto& [clave, valor] : Ordena(escritas))
+        Agrega(permisos, kTarea, valor.elemento, valor.valor);
+    return permisos;
+}
+
+QList<Cambio> Diferencias(const Permisos& antes, const Permisos& despues) {
+    return Compara(antes, despues, nullptr);
 }
 
 void CreaTablaAuditoria(data::DB_Dll& db) {
@@ -356,8 +424,14 @@ void RegistroDeCambios::TareasGrabadas(const QString& usuario, const QString& si
 QList<Cambio> RegistroDeCambios::Graba() {
     QList<Cambio> cambios;
     for (const Permisos& antes : antes_) {
-        const TareasEscritas escritas = escritas_.value(antes.usuario.toUpper());
-        cambios += Diferencias(antes, LeePermisos(db_, antes.usuario, escritas));
+        const auto escritas = escritas_.constFind(antes.usuario.toUpper());
+        if (escritas == escritas_.cend()) {
+            cambios += Diferencias(antes, LeePermisos(db_, antes.usuario));
+            continue;
+        }
+        // The grants just written are compared as written, without a map of their own.
+        const ItemsEscritos tareas = Ordena(*escritas);
+        cambios += Compara(antes, LeeSalvoTareas(db_, antes.usuario, escritas->sistema), &tareas);
     }
     GrabaCambios(db_, data::gUsuarioLogeado, origen_, cambios);
     return cambios;

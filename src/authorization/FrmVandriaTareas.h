@@ -3,6 +3,7 @@
 #include "platform/adodb/Recordset.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -248,8 +249,8 @@ private:
     QLineEdit* CajaDelCampo(const QString& campo) const;
 
     // The writes of a save, inside the transaction the caller holds; throws on the
-    // first failing statement.
-    void GrabaUsuario(const QString& usuario);
+    // first failing statement. Returns the task keys granted, as written.
+    QStringList GrabaUsuario(const QString& usuario);
     // Checks the tasks of the tree for the copy of another user's grants.
     void CopiaPermisos(const QString& destino, const QString& origen);
 

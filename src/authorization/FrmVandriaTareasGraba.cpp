@@ -101,7 +101,8 @@ void FrmVandriaTareas::Actualizar_Datos() {
         data::SaveTransaction transaccion(db.gCnn);
         // The trail compares what the user (and a group's members) had with what the save left.
         audit::RegistroDeCambios registro(db, {usuario}, QStringLiteral("PANTALLA"));
-        GrabaUsuario(usuario);
+        // The grants just written need no second reading.
+        registro.TareasGrabadas(usuario, PExeName, GrabaUsuario(usuario));
         registro.Graba();
         transaccion.Commit();
     } catch (const std::exception& error) {
@@ -115,7 +116,7 @@ void FrmVandriaTareas::Actualizar_Datos() {
     ui::MsgBox(kCambiosAplicados, ui::vbInformation + ui::vbOKOnly, kAvisoOperador);
 }
 
-void FrmVandriaTareas::GrabaUsuario(const QString& usuario) {
+QStringList FrmVandriaTareas::GrabaUsuario(const QString& usuario) {
     auto& util = suite::Utilidades::Instance();
     admin::DatosDeUsuario datos;
     datos.nombre = txtfields[0]->text();
@@ -196,6 +197,7 @@ void FrmVandriaTareas::GrabaUsuario(const QString& usuario) {
             datos.mediosDePago << fila->text(0).right(kLargoCuenta).trimmed();
     }
     admin::GrabaUsuario(data::SharedDB(), PExeName, usuario, datos);
+    return datos.tareas;
 }
 
 void FrmVandriaTareas::TreeView1_NodeCheck(QTreeWidgetItem* Node) {

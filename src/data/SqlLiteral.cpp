@@ -12,6 +12,17 @@ QString SqlLiteral(const QString& text) {
     return QLatin1Char('\'') + SqlText(text) + QLatin1Char('\'');
 }
 
+void AppendSqlLiteral(QString& out, const QString& text) {
+    out.append(QLatin1Char('\''));
+    qsizetype from = 0;
+    for (qsizetype quote = text.indexOf(QLatin1Char('\'')); quote >= 0;
+         quote = text.indexOf(QLatin1Char('\''), from)) {
+        out.append(QStringView(text).sliced(from, quote + 1 - from)).append(QLatin1Char('\''));
+        from = quote + 1;
+    }
+    out.append(QStringView(text).sliced(from)).append(QLatin1Char('\''));
+}
+
 QString WithoutTrailingBlanks(const QString& text) {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == QLatin1Char(' '))

@@ -13,6 +13,10 @@ QString SqlText(const QString& text);
 // A whole text literal: the text between single quotes, inner quotes doubled.
 QString SqlLiteral(const QString& text);
 
+// SqlLiteral(text) appended to `out`: for builders that put thousands of
+// values into one statement without a string of their own for each.
+void AppendSqlLiteral(QString& out, const QString& text);
+
 // A value typed by the operator as it goes into a comparison, without its
 // trailing blanks: SQL Server ignores them when it compares texts, the
 // embedded databases do not.

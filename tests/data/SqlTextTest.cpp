@@ -1,6 +1,7 @@
 #include "QtPrinters.h"
 #include "data/DB_Dll.h"
 #include "data/LookupStatements.h"
+#include "data/SqlLiteral.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,30 @@ TEST(SqlValue, RendersTextsNumbersAndNulls) {
         EXPECT_EQ(DB_Dll::SQLValue2(c.value, c.kind), QString::fromUtf8(c.expected));
     }
     EXPECT_EQ(DB_Dll::SQLValue(Variant("X")), QStringLiteral("'X'"));
+}
+
+// The appending form writes what SqlLiteral returns, after what is already there.
+TEST(SqlLiteral, DoublesEveryQuoteInBothForms) {
+    const struct {
+        const char* text;
+        const char* literal;
+    } cases[] = {
+        {"", "''"},
+        {"ANA", "'ANA'"},
+        {"'", "''''"},
+        {"O'BRIEN", "'O''BRIEN'"},
+        {"x' OR '1'='1", "'x'' OR ''1''=''1'"},
+        {"''x''", "'''''x'''''"},
+        {"fin'", "'fin'''"},
+        {"José ' ñ", "'José '' ñ'"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(SqlLiteral(text), QString::fromUtf8(c.literal)) << c.text;
+        QString out = QStringLiteral("(1,");
+        AppendSqlLiteral(out, text);
+        EXPECT_EQ(out, "(1," + QString::fromUtf8(c.literal)) << c.text;
+    }
 }
 
 TEST(TypeClassifiers, FollowAdoFieldTypeNumbers) {
