@@ -140,25 +140,54 @@ QString Momento(const QDateTime& fecha) {
     return fecha.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
+// Grants as items of Permisos, kept apart in a sorted list: a user may have
+// thousands, which a map would hold one allocation each.
+using ListaDeTareas = std::vector<std::pair<QString, Permisos::Valor>>;
+
+// Sorts `tareas` by key, keeping the first of keys that repeat.
+void OrdenaTareas(ListaDeTareas& tareas) {
+    // Rows come in key order from the database, and the screen lists tasks in
+    // menu order, which is usually key order too.
+    const auto porClave = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(tareas.cbegin(), tareas.cend(), porClave))
+        std::stable_sort(tareas.begin(), tareas.end(), porClave);
+    tareas.erase(std::unique(tareas.begin(), tareas.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 tareas.end());
+}
+
+void AgregaTarea(ListaDeTareas& tareas, QStringView sistema, QStringView tarea) {
+    QString elemento;
+    elemento.reserve(sistema.size() + 1 + tarea.size());
+    elemento.append(sistema).append(QLatin1Char(' ')).append(tarea);
+    QString clave = elemento.toUpper();
+    tareas.emplace_back(std::move(clave), Permisos::Valor{std::move(elemento), kSi});
+}
+
 // The permissions of `usuario`; the grants of `sistemaOmitido` (when one is
-// named) are left out.
-Permisos LeeSalvoTareas(data::DB_Dll& db, const QString& usuario, const QString& sistemaOmitido) {
+// named) are left out. With `aparte` the grants go there instead of into the
+// permissions.
+Permisos LeeSalvoTareas(data::DB_Dll& db, const QString& usuario, const QString& sistemaOmitido,
+                        ListaDeTareas* aparte = nullptr) {
     Permisos permisos;
     permisos.usuario = usuario.trimmed();
     const QString nombre = SqlLiteral(permisos.usuario);
     const QString nombreEscrito = SqlLiteral(data::WithoutTrailingBlanks(usuario));
 
-    QString tareas = "SELECT SISTEMA, TAREA FROM TA_TAREAS WHERE USUARIO = " + nombre;
+    QString consulta = "SELECT SISTEMA, TAREA FROM TA_TAREAS WHERE USUARIO = " + nombre;
     if (!sistemaOmitido.isEmpty())
-        tareas += " AND SISTEMA <> " + SqlLiteral(sistemaOmitido);
-    Recorre(db, tareas + " ORDER BY SISTEMA, TAREA", [&](adodb::Recordset& rs) {
-        const QString sistema = Texto(rs[0L].Value());
-        const QString tarea = Texto(rs[1L].Value());
-        QString elemento;
-        elemento.reserve(sistema.size() + 1 + tarea.size());
-        elemento.append(sistema).append(QLatin1Char(' ')).append(tarea);
-        Agrega(permisos, kTarea, elemento, kSi);
+        consulta += " AND SISTEMA <> " + SqlLiteral(sistemaOmitido);
+    ListaDeTareas tareas;
+    Recorre(db, consulta + " ORDER BY SISTEMA, TAREA", [&](adodb::Recordset& rs) {
+        AgregaTarea(tareas, Texto(rs[0L].Value()), Texto(rs[1L].Value()));
     });
+    OrdenaTareas(tareas);
+    if (aparte) {
+        *aparte = std::move(tareas);
+    } else {
+        for (auto& [clave, valor] : tareas)
+            Agrega(permisos, kTarea, valor.elemento, valor.valor);
+    }
 
     adodb::Recordset fila;
     fila.Open("SELECT * FROM TA_USUARIOS WHERE NOMBRE = " + nombre, db.gCnn, adodb::adOpenForwardOnly,
@@ -206,29 +235,14 @@ Permisos LeeSalvoTareas(data::DB_Dll& db, const QString& usuario, const QString&
     return permisos;
 }
 
-// A save's grants of one system as items of Permisos, in their order, one per key.
-using ItemsEscritos = std::vector<std::pair<QString, Permisos::Valor>>;
-
-ItemsEscritos Ordena(const TareasEscritas& escritas) {
-    ItemsEscritos items;
-    items.reserve(escritas.tareas.size());
-    for (const QString& tarea : escritas.tareas) {
-        const QStringView nombre = QStringView(tarea).trimmed();
-        QString elemento;
-        elemento.reserve(escritas.sistema.size() + 1 + nombre.size());
-        elemento.append(escritas.sistema).append(QLatin1Char(' ')).append(nombre);
-        QString clave = elemento.toUpper();
-        items.emplace_back(std::move(clave), Permisos::Valor{std::move(elemento), kSi});
-    }
-    // The screen lists tasks in menu order, which is usually key order already.
-    const auto porClave = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(items.cbegin(), items.cend(), porClave))
-        std::stable_sort(items.begin(), items.end(), porClave);
-    // Keys equal but for letter case are one grant: the first one written.
-    items.erase(std::unique(items.begin(), items.end(),
-                            [](const auto& a, const auto& b) { return a.first == b.first; }),
-                items.end());
-    return items;
+// A save's grants of one system, as LeeSalvoTareas would read them.
+ListaDeTareas Ordena(const TareasEscritas& escritas) {
+    ListaDeTareas tareas;
+    tareas.reserve(escritas.tareas.size());
+    for (const QString& tarea : escritas.tareas)
+        AgregaTarea(tareas, escritas.sistema, QStringView(tarea).trimmed());
+    OrdenaTareas(tareas);
+    return tareas;
 }
 
 using Entrada = std::pair<const QString*, const Permisos::Valor*>;
@@ -243,10 +257,10 @@ std::vector<Entrada> Entradas(const QMap<QString, Permisos::Valor>* lista) {
     return entradas;
 }
 
-// The differences from `antes` to `despues`; `escritas`, when given, are
-// grants of `despues` kept apart (the save wrote them and `despues` was read
-// without them).
-QList<Cambio> Compara(const Permisos& antes, const Permisos& despues, const ItemsEscritos* escritas) {
+// The differences from `antes` to `despues`; the grants kept apart from each
+// side, when given, count as that side's.
+QList<Cambio> Compara(const Permisos& antes, const Permisos& despues, const ListaDeTareas* tareasAntes,
+                      const ListaDeTareas* tareasDespues) {
     QList<Cambio> cambios;
     const QString usuario = despues.usuario.isEmpty() ? antes.usuario : despues.usuario;
     const auto cambio = [&](const QString& clase, const QString& elemento, const QString& anterior,
@@ -266,24 +280,29 @@ QList<Cambio> Compara(const Permisos& antes, const Permisos& despues, const Item
     // Both sides are kept sorted by class and by item: one walk in step over
     // each pair of lists finds every difference, in order.
     QStringList clases = antes.items.keys() + despues.items.keys();
-    if (escritas && !escritas->empty())
+    if ((tareasAntes && !tareasAntes->empty()) || (tareasDespues && !tareasDespues->empty()))
         clases << kTarea;
     clases.sort();
     clases.removeDuplicates();
     for (const QString& clase : clases) {
-        const std::vector<Entrada> viejos = Entradas(lista(antes, clase));
-        std::vector<Entrada> nuevos = Entradas(lista(despues, clase));
-        if (escritas && clase == kTarea) {
-            std::vector<Entrada> todos;
-            todos.reserve(nuevos.size() + escritas->size());
+        const auto lado = [&](const Permisos& permisos, const ListaDeTareas* aparte) {
+            std::vector<Entrada> entradas = Entradas(lista(permisos, clase));
+            if (!aparte || aparte->empty() || clase != kTarea)
+                return entradas;
             std::vector<Entrada> propias;
-            propias.reserve(escritas->size());
-            for (const auto& [clave, valor] : *escritas)
+            propias.reserve(aparte->size());
+            for (const auto& [clave, valor] : *aparte)
                 propias.emplace_back(&clave, &valor);
-            std::merge(nuevos.cbegin(), nuevos.cend(), propias.cbegin(), propias.cend(),
-                       std::back_inserter(todos), porClave);
-            nuevos = std::move(todos);
-        }
+            if (entradas.empty())
+                return propias;
+            std::vector<Entrada> todas;
+            todas.reserve(entradas.size() + propias.size());
+            std::merge(entradas.cbegin(), entradas.cend(), propias.cbegin(), propias.cend(),
+                       std::back_inserter(todas), porClave);
+            return todas;
+        };
+        const std::vector<Entrada> viejos = lado(antes, tareasAntes);
+        const std::vector<Entrada> nuevos = lado(despues, tareasDespues);
         auto viejo = viejos.cbegin();
         auto nuevo = nuevos.cbegin();
         while (viejo != viejos.cend() || nuevo != nuevos.cend()) {
@@ -320,7 +339,7 @@ Permisos LeePermisos(data::DB_Dll& db, const QString& usuario, const TareasEscri
 }
 
 QList<Cambio> Diferencias(const Permisos& antes, const Permisos& despues) {
-    return Compara(antes, despues, nullptr);
+    return Compara(antes, despues, nullptr, nullptr);
 }
 
 void CreaTablaAuditoria(data::DB_Dll& db) {
@@ -412,8 +431,10 @@ RegistroDeCambios::RegistroDeCambios(data::DB_Dll& db, const QStringList& usuari
                 "SELECT NOMBRE FROM TA_USUARIOS WHERE GRUPO = " +
                     SqlLiteral(data::WithoutTrailingBlanks(usuario)),
                 [&](adodb::Recordset& rs) { suma(Texto(rs[0L].Value())); });
-    for (const QString& usuario : usuarios_)
-        antes_ << LeePermisos(db_, usuario);
+    for (const QString& usuario : usuarios_) {
+        tareasAntes_.emplace_back();
+        antes_ << LeeSalvoTareas(db_, usuario, QString(), &tareasAntes_.back());
+    }
 }
 
 void RegistroDeCambios::TareasGrabadas(const QString& usuario, const QString& sistema,
@@ -423,15 +444,26 @@ void RegistroDeCambios::TareasGrabadas(const QString& usuario, const QString& si
 
 QList<Cambio> RegistroDeCambios::Graba() {
     QList<Cambio> cambios;
-    for (const Permisos& antes : antes_) {
+    for (qsizetype i = 0; i < antes_.size(); ++i) {
+        const Permisos& antes = antes_[i];
+        const ListaDeTareas& tareasAntes = tareasAntes_[static_cast<std::size_t>(i)];
+        ListaDeTareas tareasDespues;
+        Permisos despues;
         const auto escritas = escritas_.constFind(antes.usuario.toUpper());
         if (escritas == escritas_.cend()) {
-            cambios += Diferencias(antes, LeePermisos(db_, antes.usuario));
-            continue;
+            despues = LeeSalvoTareas(db_, antes.usuario, QString(), &tareasDespues);
+        } else {
+            // The grants just written are taken as written; the other systems' are read.
+            despues = LeeSalvoTareas(db_, antes.usuario, escritas->sistema, &tareasDespues);
+            ListaDeTareas todas;
+            const ListaDeTareas propias = Ordena(*escritas);
+            todas.reserve(tareasDespues.size() + propias.size());
+            std::merge(tareasDespues.cbegin(), tareasDespues.cend(), propias.cbegin(), propias.cend(),
+                       std::back_inserter(todas),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+            tareasDespues = std::move(todas);
         }
-        // The grants just written are compared as written, without a map of their own.
-        const ItemsEscritos tareas = Ordena(*escritas);
-        cambios += Compara(antes, LeeSalvoTareas(db_, antes.usuario, escritas->sistema), &tareas);
+        cambios += Compara(antes, despues, &tareasAntes, &tareasDespues);
     }
     GrabaCambios(db_, data::gUsuarioLogeado, origen_, cambios);
     return cambios;

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 // The audit trail of permission changes: who changed which grant or attribute
 // of whom, when, and from what to what. A save reads the permissions it is
 // about to write, writes, reads them again and keeps one row per difference in
@@ -110,6 +113,9 @@ private:
     QString origen_;
     QStringList usuarios_;
     QList<Permisos> antes_;
+    // Each user's grants before the save, by key, apart from antes_ (a
+    // user may have thousands).
+    std::vector<std::vector<std::pair<QString, Permisos::Valor>>> tareasAntes_;
     QHash<QString, TareasEscritas> escritas_;  // by user name, upper case
 };
 
