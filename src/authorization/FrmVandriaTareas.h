@@ -29,6 +29,7 @@ namespace vandria::authorization {
 
 class ImageList;
 class TaskTree;
+class TaskTreeSearch;
 
 // The program's main window: the administrator names a user, and the screen
 // shows which menu tasks the user may run (a check-box tree of the suite's menu)
@@ -136,6 +137,7 @@ public:
     QFrame* Frame3 = nullptr;
     QPushButton* cmdGrupos = nullptr;
     QPushButton* cmdAuditoria = nullptr;  // the audit trail's browse screen
+    QPushButton* cmdQuienTiene = nullptr;  // who holds the task selected in the tree
     QLabel* Label6 = nullptr;
     QLabel* lblGrupo = nullptr;
     QPushButton* Command1 = nullptr;
@@ -146,6 +148,7 @@ public:
     // Tab 0 "Opciones del Menu".
     QFrame* FrmDetalle = nullptr;
     TaskTree* TreeView1 = nullptr;
+    TaskTreeSearch* BuscadorTareas = nullptr;  // the search box of the tree
     ImageList* ImgLstTree = nullptr;
     QComboBox* cboUNegocio = nullptr;
     QComboBox* CmbCaja = nullptr;
