@@ -18,6 +18,7 @@ class TenenciasModel;
 // menu (or any task of its branch), directly or through their group, and the
 // export of the list as CSV or PDF.
 class FrmQuienTiene : public QWidget {
+    Q_OBJECT
 public:
     // `sistema`: the system whose grants are read (the main screen's PExeName).
     explicit FrmQuienTiene(const QString& sistema, QWidget* parent = nullptr);
