@@ -1,7 +1,8 @@
 // The main screen on the large demo company (20,000 menu rows, SUPERVISOR with
 // 3,000 grants): building the task tree, loading the user (and the same load of
 // the grants as a scan of the tree per grant, and a member of a group, whose
-// group's tasks are marked), searching the tree, checking the root of the tree,
+// group's tasks are marked), searching the tree, who holds a task or a whole
+// branch, checking the root of the tree,
 // selecting every task, and saving the user, on the source alone, against the
 // same rows written through SQLite directly, and with the replication on. The
 // demo company is made once in <temp>/vandria-main-screen-bench (or
@@ -18,6 +19,7 @@
 #include "demo/DemoCompany.h"
 #include "platform/shell/ProgramFolder.h"
 #include "platform/ui/Operator.h"
+#include "quien/QuienTiene.h"
 #include "startup/Parametros.h"
 #include "suite/Utilidades.h"
 
@@ -33,6 +35,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -143,6 +146,36 @@ void BM_SearchTreeFirst(benchmark::State& state) {
     search.Search(QString());
 }
 BENCHMARK(BM_SearchTreeFirst)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Who holds one task, and who holds any task of the first branch of the menu
+// (every task under it), with the members of the groups that impose them.
+void QuienTiene(benchmark::State& state, bool branch) {
+    TaskTree& tree = *gWindow->TreeView1;
+    const QString task = branch ? TaskTree::Key(tree.topLevelItem(0)) : QStringLiteral("D6010");
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = vandria::quien::QuienTiene(vandria::data::SharedDB(), QStringLiteral("XB714KD"), task, branch)
+                   .size();
+    state.counters["rows"] = static_cast<double>(rows);
+    if (branch) {
+        int under = 0;
+        for (std::vector<QTreeWidgetItem*> pending = {tree.topLevelItem(0)}; !pending.empty(); ++under) {
+            QTreeWidgetItem* node = pending.back();
+            pending.pop_back();
+            for (int i = 0; i < node->childCount(); ++i)
+                pending.push_back(node->child(i));
+        }
+        state.counters["tasks"] = under;
+    }
+}
+void BM_QuienTieneTarea(benchmark::State& state) {
+    QuienTiene(state, false);
+}
+BENCHMARK(BM_QuienTieneTarea)->Unit(benchmark::kMillisecond)->Iterations(10);
+void BM_QuienTieneRama(benchmark::State& state) {
+    QuienTiene(state, true);
+}
+BENCHMARK(BM_QuienTieneRama)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The user's grants checked as the routine was first written: for each grant,
 // a walk over the nodes comparing keys trimmed and case-blind, and the node

@@ -137,7 +137,8 @@ public:
     QFrame* Frame3 = nullptr;
     QPushButton* cmdGrupos = nullptr;
     QPushButton* cmdAuditoria = nullptr;  // the audit trail's browse screen
-    QPushButton* cmdQuienTiene = nullptr;  // who holds the task selected in the tree
+    // Who holds the task selected in the tree.
+    QPushButton* cmdQuienTiene = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* lblGrupo = nullptr;
     QPushButton* Command1 = nullptr;

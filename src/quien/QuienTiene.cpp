@@ -222,9 +222,9 @@ TareasDelGrupo TareasHeredadas(data::DB_Dll& db, const QString& usuario, const Q
 }
 
 QString QuienTieneCsv(const QList<Tenencia>& tenencias) {
-    QString csv = audit::LineaCsv({QStringLiteral("Usuario o grupo"), QStringLiteral("Tipo"),
-                                   QStringLiteral("Tarea"), QStringLiteral("Descripción"),
-                                   QStringLiteral("Cómo")});
+    QString csv =
+        audit::LineaCsv({QStringLiteral("Usuario o grupo"), QStringLiteral("Tipo"), QStringLiteral("Tarea"),
+                         QStringLiteral("Descripción"), QStringLiteral("Cómo")});
     for (const Tenencia& t : tenencias)
         csv += audit::LineaCsv({t.titular, t.esGrupo ? QStringLiteral("Grupo") : QStringLiteral("Usuario"),
                                 t.tarea, t.nombreTarea, t.Como()});
@@ -232,19 +232,21 @@ QString QuienTieneCsv(const QList<Tenencia>& tenencias) {
 }
 
 QByteArray QuienTienePdf(const QList<Tenencia>& tenencias, const QString& titulo) {
-    QString html = QStringLiteral(
-                       "<html><body style=\"font-family: sans-serif; font-size: 9pt;\">"
-                       "<h3>%1</h3><p>%2 &mdash; %3</p>"
-                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
-                       "<thead><tr style=\"background-color: #dde3ea;\"><th>Usuario o grupo</th><th>Tipo</th>"
-                       "<th>Tarea</th><th>Descripción</th><th>Cómo</th></tr></thead><tbody>")
-                       .arg(titulo.toHtmlEscaped(),
-                            QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                            tenencias.size() == 1 ? QStringLiteral("1 fila")
-                                                  : QString::number(tenencias.size()) + QStringLiteral(" filas"));
+    QString html =
+        QStringLiteral(
+            "<html><body style=\"font-family: sans-serif; font-size: 9pt;\">"
+            "<h3>%1</h3><p>%2 &mdash; %3</p>"
+            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
+            "<thead><tr style=\"background-color: #dde3ea;\"><th>Usuario o grupo</th><th>Tipo</th>"
+            "<th>Tarea</th><th>Descripción</th><th>Cómo</th></tr></thead><tbody>")
+            .arg(titulo.toHtmlEscaped(),
+                 QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                 tenencias.size() == 1 ? QStringLiteral("1 fila")
+                                       : QString::number(tenencias.size()) + QStringLiteral(" filas"));
     for (const Tenencia& t : tenencias)
         html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>")
-                    .arg(t.titular.toHtmlEscaped(), t.esGrupo ? QStringLiteral("Grupo") : QStringLiteral("Usuario"),
+                    .arg(t.titular.toHtmlEscaped(),
+                         t.esGrupo ? QStringLiteral("Grupo") : QStringLiteral("Usuario"),
                          t.tarea.toHtmlEscaped(), t.nombreTarea.toHtmlEscaped(), t.Como().toHtmlEscaped());
     html += QStringLiteral("</tbody></table></body></html>");
 

@@ -93,7 +93,8 @@ protected:
     static QStringList Rows(const QList<Tenencia>& tenencias) {
         QStringList rows;
         for (const Tenencia& t : tenencias)
-            rows << QStringList{t.titular, t.esGrupo ? "Grupo" : "Usuario", t.tarea, t.nombreTarea, t.Como()}.join('|');
+            rows << QStringList{t.titular, t.esGrupo ? "Grupo" : "Usuario", t.tarea, t.nombreTarea, t.Como()}
+                        .join('|');
         return rows;
     }
 
@@ -142,7 +143,8 @@ TEST_F(QuienTieneTest, FindsTheHoldersOfATaskOrABranchDirectlyAndThroughTheirGro
         {"", true, {}},
     };
     for (const auto& caso : casos)
-        EXPECT_EQ(Rows(quien::QuienTiene(data::SharedDB(), "XB714KD", caso.tarea, caso.conRama)), caso.esperado)
+        EXPECT_EQ(Rows(quien::QuienTiene(data::SharedDB(), "XB714KD", caso.tarea, caso.conRama)),
+                  caso.esperado)
             << caso.tarea << (caso.conRama ? " con rama" : "");
     // Grants of another system are not counted.
     EXPECT_EQ(Rows(quien::QuienTiene(data::SharedDB(), "OTRO", "A20", false)),
@@ -185,7 +187,9 @@ TEST_F(QuienTieneTest, CsvQuotesWhatNeedsItAndEndsLinesWithCrLf) {
 }
 
 TEST_F(QuienTieneTest, PdfIsADocumentThatGrowsAPageForManyRows) {
-    const auto pages = [](const QByteArray& pdf) { return pdf.count("/Type /Page\n") + pdf.count("/Type /Page "); };
+    const auto pages = [](const QByteArray& pdf) {
+        return pdf.count("/Type /Page\n") + pdf.count("/Type /Page ");
+    };
     const QList<Tenencia> pocas = quien::QuienTiene(data::SharedDB(), "XB714KD", "A", true);
     const QByteArray corto = quien::QuienTienePdf(pocas, "Quién tiene la rama de la tarea A");
     ASSERT_TRUE(corto.startsWith("%PDF-"));

@@ -174,14 +174,16 @@ void FrmQuienTiene::Buscar() {
     else if (tenencias_.isEmpty())
         lblCantidad->setText(QStringLiteral("Nadie tiene la tarea ") + buscada_);
     else
-        lblCantidad->setText(tenencias_.size() == 1 ? QStringLiteral("1 fila")
-                                                    : QString::number(tenencias_.size()) + QStringLiteral(" filas"));
+        lblCantidad->setText(tenencias_.size() == 1
+                                 ? QStringLiteral("1 fila")
+                                 : QString::number(tenencias_.size()) + QStringLiteral(" filas"));
     cmdExportarCsv->setEnabled(!tenencias_.isEmpty());
     cmdExportarPdf->setEnabled(!tenencias_.isEmpty());
 }
 
 QString FrmQuienTiene::Titulo() const {
-    return (conRama_ ? QStringLiteral("Quién tiene la rama de la tarea ") : QStringLiteral("Quién tiene la tarea ")) +
+    return (conRama_ ? QStringLiteral("Quién tiene la rama de la tarea ")
+                     : QStringLiteral("Quién tiene la tarea ")) +
            buscada_;
 }
 
@@ -205,7 +207,12 @@ bool FrmQuienTiene::ExportaPdf(const QString& archivo) {
 }
 
 void FrmQuienTiene::Exporta(const QString& tipo, const QString& filtro, const QString& extension) {
-    const QString propuesto = QStringLiteral("quien-tiene-") + buscada_ + QLatin1Char('.') + extension;
+    // The key goes into the proposed name with nothing a file name cannot hold.
+    QString clave = buscada_;
+    for (QChar& c : clave)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    const QString propuesto = QStringLiteral("quien-tiene-") + clave + QLatin1Char('.') + extension;
     const QString archivo =
         QFileDialog::getSaveFileName(this, QStringLiteral("Exportar a ") + tipo, propuesto, filtro);
     if (archivo.isEmpty())
