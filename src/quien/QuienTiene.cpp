@@ -80,19 +80,21 @@ std::vector<Tarea> TareasPedidas(data::DB_Dll& db, const QString& tarea, bool co
     std::vector<Fila> menu;
     QHash<QString, qsizetype> porClave;
     QHash<QString, std::vector<qsizetype>> hijos;
-    Recorre(db,
-            "SELECT Clave, Titulo, Nombre FROM TA_MENU WHERE MENU = " + SqlLiteral(kMenu) +
-                " AND HABILITADO = 1 ORDER BY Orden",
-            [&](adodb::Recordset& rs) {
-                Fila fila{Texto(rs[0L].Value()), Texto(rs[1L].Value()), Texto(rs[2L].Value())};
-                const QString clave = Plegada(fila.clave);
-                if (fila.clave.isEmpty() || porClave.contains(clave))
-                    return;
-                porClave.insert(clave, static_cast<qsizetype>(menu.size()));
-                if (!fila.titulo.isEmpty())
-                    hijos[Plegada(fila.titulo)].push_back(static_cast<qsizetype>(menu.size()));
-                menu.push_back(std::move(fila));
-            });
+    // One task needs its own row only; a branch, the whole menu.
+    QString sentencia =
+        "SELECT Clave, Titulo, Nombre FROM TA_MENU WHERE MENU = " + SqlLiteral(kMenu) + " AND HABILITADO = 1";
+    if (!conRama)
+        sentencia += " AND Clave = " + SqlLiteral(data::WithoutTrailingBlanks(tarea.trimmed()));
+    Recorre(db, sentencia + " ORDER BY Orden", [&](adodb::Recordset& rs) {
+        Fila fila{Texto(rs[0L].Value()), Texto(rs[1L].Value()), Texto(rs[2L].Value())};
+        const QString clave = Plegada(fila.clave);
+        if (fila.clave.isEmpty() || porClave.contains(clave))
+            return;
+        porClave.insert(clave, static_cast<qsizetype>(menu.size()));
+        if (!fila.titulo.isEmpty())
+            hijos[Plegada(fila.titulo)].push_back(static_cast<qsizetype>(menu.size()));
+        menu.push_back(std::move(fila));
+    });
 
     const auto encontrada = porClave.constFind(Plegada(tarea));
     if (encontrada == porClave.cend())
@@ -165,10 +167,14 @@ QList<Tenencia> QuienTiene(data::DB_Dll& db, const QString& sistema, const QStri
         QStringList claves;
         for (size_t i = desde; i < std::min(tareas.size(), desde + kClavesPorSentencia); ++i)
             claves << SqlLiteral(Plegada(tareas[i].clave));
-        // Trimmed on both sides: a key stored with blanks still names its task.
+        const QString lista = "(" + claves.join(QLatin1Char(',')) + ")";
+        // The key compared as stored (the column's collation ignores letter
+        // case) and, only for a key stored with blanks around it, trimmed: the
+        // trimming of every row would cost several times the whole reading.
         Recorre(db,
                 "SELECT USUARIO, TAREA FROM TA_TAREAS WHERE SISTEMA = " + SqlLiteral(sistema.trimmed()) +
-                    " AND UPPER(LTRIM(RTRIM(TAREA))) IN (" + claves.join(QLatin1Char(',')) + ")",
+                    " AND (TAREA IN " + lista +
+                    " OR (TAREA <> LTRIM(RTRIM(TAREA)) AND UPPER(LTRIM(RTRIM(TAREA))) IN " + lista + "))",
                 [&](adodb::Recordset& rs) {
                     const QString usuario = Texto(rs[0L].Value());
                     const qsizetype orden = ordenDeTarea.value(Plegada(Texto(rs[1L].Value())), -1);
@@ -211,7 +217,7 @@ TareasDelGrupo TareasHeredadas(data::DB_Dll& db, const QString& usuario, const Q
         return {};
     TareasDelGrupo heredadas{nombre, {}};
     Recorre(db,
-            "SELECT TAREA FROM TA_TAREAS WHERE RTRIM(LTRIM(USUARIO)) = " + SqlLiteral(nombre) +
+            "SELECT TAREA FROM TA_TAREAS WHERE USUARIO = " + SqlLiteral(nombre) +
                 " AND SISTEMA = " + SqlLiteral(sistema.trimmed()),
             [&](adodb::Recordset& rs) {
                 const QString tarea = Texto(rs[0L].Value());
