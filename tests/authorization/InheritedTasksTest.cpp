@@ -120,6 +120,17 @@ TEST_F(InheritedTasksTest, TheGroupsTasksAreMarkedForItsMemberAndClearedForTheNe
     EXPECT_EQ(Marked(tree), QStringList());
 }
 
+TEST_F(InheritedTasksTest, ADatabaseWithoutTheGroupMarkerLoadsAsBeforeWithNothingMarked) {
+    Exec("DEMO", "ALTER TABLE TA_USUARIOS DROP COLUMN ESGRUPO");
+    auto window = Load();
+    operator_.Answer(ui::vbOK);  // the group's message, and nothing else
+    Confirm(*window, "MIEMBRO");
+    EXPECT_EQ(operator_.Messages().size(), 1u);
+    EXPECT_EQ(Marked(*window->TreeView1), QStringList());
+    EXPECT_EQ(window->TreeView1->CheckedKeys(), QStringList({"D1010", "D60"}));
+    EXPECT_EQ(window->lblGrupo->text(), "GRUPOX");
+}
+
 TEST_F(InheritedTasksTest, QuienTieneOpensOnTheTaskSelectedInTheTree) {
     auto window = Load();
     window->TreeView1->setCurrentItem(window->TreeView1->Node("D1020"));
