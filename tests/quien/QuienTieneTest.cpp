@@ -194,6 +194,11 @@ TEST_F(QuienTieneTest, PdfIsADocumentThatGrowsAPageForManyRows) {
     const QByteArray corto = quien::QuienTienePdf(pocas, "Quién tiene la rama de la tarea A");
     ASSERT_TRUE(corto.startsWith("%PDF-"));
     EXPECT_TRUE(corto.trimmed().endsWith("%%EOF"));
+    // The title, in the document's information as UTF-16.
+    QByteArray titulo("\xfe\xff", 2);
+    for (const QChar c : QString("Quién tiene la rama de la tarea A"))
+        titulo.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    EXPECT_TRUE(corto.contains(titulo));
     EXPECT_EQ(pages(corto), 1);
 
     QList<Tenencia> muchas;
