@@ -1,6 +1,8 @@
 // The main screen on the large demo company (20,000 menu rows, SUPERVISOR with
 // 3,000 grants): building the task tree, loading the user (and the same load of
-// the grants as a scan of the tree per grant), checking the root of the tree,
+// the grants as a scan of the tree per grant, and a member of a group, whose
+// group's tasks are marked), searching the tree, who holds a task or a whole
+// branch, checking the root of the tree,
 // selecting every task, and saving the user, on the source alone, against the
 // same rows written through SQLite directly, and with the replication on. The
 // demo company is made once in <temp>/vandria-main-screen-bench (or
@@ -11,11 +13,13 @@
 #include "authorization/FrmVandriaTareas.h"
 #include "authorization/ImageList.h"
 #include "authorization/TaskTree.h"
+#include "authorization/TaskTreeSearch.h"
 #include "data/DB_Dll.h"
 #include "data/Session.h"
 #include "demo/DemoCompany.h"
 #include "platform/shell/ProgramFolder.h"
 #include "platform/ui/Operator.h"
+#include "quien/QuienTiene.h"
 #include "startup/Parametros.h"
 #include "suite/Utilidades.h"
 
@@ -31,6 +35,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -88,6 +93,89 @@ void BM_AsignarDatos(benchmark::State& state) {
     state.counters["checked"] = static_cast<double>(gWindow->TreeView1->CheckedKeys().size());
 }
 BENCHMARK(BM_AsignarDatos)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A member of a group that manages its menu: its tasks, and the group's marked
+// in the tree as taken from the group.
+void BM_AsignarDatosMiembro(benchmark::State& state) {
+    gWindow->txtfields[0]->setText(QStringLiteral("AJUAREZ"));
+    for (auto _ : state)
+        gWindow->Asignar_Datos();
+    int marked = 0;
+    for (const QTreeWidgetItem* node : gWindow->TreeView1->Nodes())
+        marked += TaskTree::InheritedFrom(node).isEmpty() ? 0 : 1;
+    state.counters["checked"] = static_cast<double>(gWindow->TreeView1->CheckedKeys().size());
+    state.counters["inherited"] = marked;
+}
+BENCHMARK(BM_AsignarDatosMiembro)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The operator types a word into the tree's search box, one key at a time:
+// each key finds the matches among 20,000 captions and keys, selects the
+// first, scrolls to it and repaints the tree. The first search after the tree
+// was built also folds every caption once; that is BM_SearchTreeFirst.
+void BM_SearchTree(benchmark::State& state) {
+    vandria::authorization::TaskTreeSearch& search = *gWindow->BuscadorTareas;
+    const QString word = QStringLiteral("facturación");
+    search.Search(word);
+    int keys = 0;
+    for (auto _ : state) {
+        const QString typed = word.left(keys % word.size() + 1);
+        ++keys;
+        search.Search(typed);
+        gWindow->TreeView1->viewport()->repaint();
+    }
+    search.Search(word);
+    state.counters["matches"] = search.MatchCount();
+    search.Search(QString());
+}
+BENCHMARK(BM_SearchTree)->Unit(benchmark::kMillisecond)->Iterations(110);
+
+void BM_SearchTreeFirst(benchmark::State& state) {
+    vandria::authorization::TaskTreeSearch& search = *gWindow->BuscadorTareas;
+    TaskTree& tree = *gWindow->TreeView1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A new tree: the search indexes it again.
+        tree.ClearNodes();
+        vandria::authorization::CargaArbolMenu(tree, *gWindow->ImgLstTree, QStringLiteral("ORBA"), true);
+        state.ResumeTiming();
+        search.Search(QStringLiteral("f"));
+        tree.viewport()->repaint();
+    }
+    state.counters["nodes"] = tree.NodeCount();
+    state.counters["matches"] = search.MatchCount();
+    search.Search(QString());
+}
+BENCHMARK(BM_SearchTreeFirst)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Who holds one task, and who holds any task of the first branch of the menu
+// (every task under it), with the members of the groups that impose them.
+void QuienTiene(benchmark::State& state, bool branch) {
+    TaskTree& tree = *gWindow->TreeView1;
+    const QString task = branch ? TaskTree::Key(tree.topLevelItem(0)) : QStringLiteral("D6010");
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = vandria::quien::QuienTiene(vandria::data::SharedDB(), QStringLiteral("XB714KD"), task, branch)
+                   .size();
+    state.counters["rows"] = static_cast<double>(rows);
+    if (branch) {
+        int under = 0;
+        for (std::vector<QTreeWidgetItem*> pending = {tree.topLevelItem(0)}; !pending.empty(); ++under) {
+            QTreeWidgetItem* node = pending.back();
+            pending.pop_back();
+            for (int i = 0; i < node->childCount(); ++i)
+                pending.push_back(node->child(i));
+        }
+        state.counters["tasks"] = under;
+    }
+}
+void BM_QuienTieneTarea(benchmark::State& state) {
+    QuienTiene(state, false);
+}
+BENCHMARK(BM_QuienTieneTarea)->Unit(benchmark::kMillisecond)->Iterations(10);
+void BM_QuienTieneRama(benchmark::State& state) {
+    QuienTiene(state, true);
+}
+BENCHMARK(BM_QuienTieneRama)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The user's grants checked as the routine was first written: for each grant,
 // a walk over the nodes comparing keys trimmed and case-blind, and the node

@@ -518,21 +518,19 @@ QList<FilaAuditoria> ConsultaAuditoria(data::DB_Dll& db, const FiltroAuditoria& 
 QString AuditoriaCsv(const QList<FilaAuditoria>& filas) {
     QString csv =
         QStringLiteral("Fecha,Administrador,Origen,Usuario,Clase,Elemento,Valor anterior,Valor nuevo\r\n");
-    for (const FilaAuditoria& f : filas) {
-        const QStringList campos = {f.fecha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                    f.administrador,
-                                    f.origen,
-                                    f.cambio.usuario,
-                                    f.cambio.clase,
-                                    f.cambio.elemento,
-                                    f.cambio.anterior,
-                                    f.cambio.nuevo};
-        QStringList celdas;
-        for (const QString& campo : campos)
-            celdas << Csv(campo);
-        csv += celdas.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-    }
+    for (const FilaAuditoria& f : filas)
+        csv += LineaCsv({f.fecha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), f.administrador, f.origen,
+                         f.cambio.usuario, f.cambio.clase, f.cambio.elemento, f.cambio.anterior,
+                         f.cambio.nuevo});
     return csv;
+}
+
+QString LineaCsv(const QStringList& campos) {
+    QStringList celdas;
+    celdas.reserve(campos.size());
+    for (const QString& campo : campos)
+        celdas << Csv(campo);
+    return celdas.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
 }  // namespace vandria::audit

@@ -136,4 +136,9 @@ QList<FilaAuditoria> ConsultaAuditoria(data::DB_Dll& db, const FiltroAuditoria& 
 // CR LF line ends).
 QString AuditoriaCsv(const QList<FilaAuditoria>& filas);
 
+// One line of the program's CSV exports: the fields comma separated, a field
+// that holds a comma, a double quote or a line break between double quotes
+// (inner ones doubled), CR LF at the end.
+QString LineaCsv(const QStringList& campos);
+
 }  // namespace vandria::audit

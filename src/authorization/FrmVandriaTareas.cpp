@@ -10,6 +10,7 @@
 #include "data/Session.h"
 #include "data/SqlLiteral.h"
 #include "groups/FrmGrupos.h"
+#include "quien/widgets/FrmQuienTiene.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/adodb/Enums.h"
 #include "platform/ui/Operator.h"
@@ -109,6 +110,12 @@ void FrmVandriaTareas::ConectaEventos() {
     connect(cmdAuditoria, &QPushButton::clicked, this, [this] {
         Evento(QStringLiteral("cmdAuditoria_Click"), [this] { audit::FrmAuditoria::Mostrar(this); });
     });
+    connect(cmdQuienTiene, &QPushButton::clicked, this, [this] {
+        Evento(QStringLiteral("cmdQuienTiene_Click"), [this] {
+            QTreeWidgetItem* nodo = TreeView1->currentItem();
+            quien::FrmQuienTiene::Mostrar(PExeName, nodo ? TaskTree::Key(nodo) : QString(), this);
+        });
+    });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(chkProvBlockCondCpra, &QCheckBox::toggled, this, [this] { chkProvBlockCondCpra_Click(); });
     connect(chkProvSoloCondCpra, &QCheckBox::toggled, this, [this] { chkProvSoloCondCpra_Click(); });
@@ -172,6 +179,7 @@ void FrmVandriaTareas::Inicializa() {
     usuarioCargado_.clear();
 
     TreeView1->UncheckAll();
+    TreeView1->ClearInherited();
     for (QCheckBox* check : {ChkModificaPrecios, chkModificaListaPrecios, chkModificaCostos, ChkCantNegativo,
                              ChkDescuentos, ChkCondicionVenta, ChkRecargos, ChkCotizacion, ChkDatosHistoricos,
                              ChkAnulaBonos, ChkStockOcultaImportes})

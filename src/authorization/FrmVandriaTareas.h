@@ -30,6 +30,7 @@ namespace vandria::authorization {
 
 class ImageList;
 class TaskTree;
+class TaskTreeSearch;
 
 // The program's main window: the administrator names a user, and the screen
 // shows which menu tasks the user may run (a check-box tree of the suite's menu)
@@ -137,6 +138,8 @@ public:
     QFrame* Frame3 = nullptr;
     QPushButton* cmdGrupos = nullptr;
     QPushButton* cmdAuditoria = nullptr;  // the audit trail's browse screen
+    // Who holds the task selected in the tree.
+    QPushButton* cmdQuienTiene = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* lblGrupo = nullptr;
     QPushButton* Command1 = nullptr;
@@ -147,6 +150,7 @@ public:
     // Tab 0 "Opciones del Menu".
     QFrame* FrmDetalle = nullptr;
     TaskTree* TreeView1 = nullptr;
+    TaskTreeSearch* BuscadorTareas = nullptr;  // the search box of the tree
     ImageList* ImgLstTree = nullptr;
     QComboBox* cboUNegocio = nullptr;
     QComboBox* CmbCaja = nullptr;

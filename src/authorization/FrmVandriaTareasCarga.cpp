@@ -8,6 +8,7 @@
 #include "platform/adodb/ComError.h"
 #include "platform/adodb/Enums.h"
 #include "platform/ui/Operator.h"
+#include "quien/QuienTiene.h"
 #include "startup/Configuracion.h"
 #include "startup/Sentencias.h"
 #include "startup/Steps.h"
@@ -143,7 +144,10 @@ void FrmVandriaTareas::Asignar_Datos() {
         if (rsUsuarios.State() != adodb::adStateClosed)
             rsUsuarios.Close();
     });
-    paso([&] { InicializaLST(); });
+    paso([&] {
+        InicializaLST();
+        TreeView1->ClearInherited();
+    });
     paso([&] {
         rsUsuarios.Open("SELECT * FROM TA_TAREAS WHERE RTRIM(LTRIM(USUARIO)) = '" + usuarioSql +
                             "' AND SISTEMA = '" + data::SqlText(PExeName) + "'",
@@ -167,6 +171,17 @@ void FrmVandriaTareas::Asignar_Datos() {
         if (rsUsuarios.State() != adodb::adStateClosed)
             rsUsuarios.Close();
     });
+    // The tasks the user takes from its group stand out from its own. Only a
+    // help to the eye: a database without the group columns marks nothing and
+    // the load goes on as before.
+    if (!paso.Terminada()) {
+        try {
+            const quien::TareasDelGrupo heredadas = quien::TareasHeredadas(db, usuario, PExeName);
+            if (!heredadas.tareas.isEmpty())
+                TreeView1->MarkInherited(heredadas.tareas, heredadas.grupo);
+        } catch (const std::exception&) {
+        }
+    }
 
     // A database of before the attribute columns holds only the tasks and the payment means.
     bool conAtributos = false;

@@ -3,6 +3,7 @@
 #include "authorization/FrmVandriaTareas.h"
 #include "authorization/ImageList.h"
 #include "authorization/TaskTree.h"
+#include "authorization/TaskTreeSearch.h"
 #include "platform/ui/qt/CommandBar.h"
 #include "suite/CamposFormulario.h"
 
@@ -96,6 +97,8 @@ void FrmVandriaTareas::CreaControles() {
     cmdGrupos = Named(new QPushButton(QStringLiteral("&Grupos"), Frame3), QStringLiteral("cmdGrupos"));
     cmdAuditoria =
         Named(new QPushButton(QStringLiteral("&Auditoría"), Frame3), QStringLiteral("cmdAuditoria"));
+    cmdQuienTiene =
+        Named(new QPushButton(QStringLiteral("&Quién tiene"), Frame3), QStringLiteral("cmdQuienTiene"));
     Label6 = Named(new QLabel(QStringLiteral("Grupo:"), Frame3), QStringLiteral("Label6"));
     lblGrupo = Named(new QLabel(QStringLiteral("..."), Frame3), QStringLiteral("lblGrupo"));
     QFont grupo = lblGrupo->font();
@@ -105,6 +108,7 @@ void FrmVandriaTareas::CreaControles() {
     pie->setContentsMargins(6, 4, 6, 4);
     pie->addWidget(cmdGrupos);
     pie->addWidget(cmdAuditoria);
+    pie->addWidget(cmdQuienTiene);
     pie->addSpacing(12);
     pie->addWidget(Label6);
     pie->addWidget(lblGrupo);
@@ -138,6 +142,9 @@ QWidget* FrmVandriaTareas::CreaTabMenu() {
     TreeView1 = Named(new TaskTree(FrmDetalle), QStringLiteral("TreeView1"));
     ImgLstTree = Named(new ImageList(this), QStringLiteral("ImgLstTree"));
     detalle->addWidget(TreeView1, 1);
+    // Outside the detail frame: the tree can be searched with no user loaded.
+    BuscadorTareas = new TaskTreeSearch(TreeView1, tab);
+    layout->addWidget(BuscadorTareas);
 
     auto* asignaciones = new QVBoxLayout;
     asignaciones->setSpacing(4);

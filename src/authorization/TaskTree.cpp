@@ -2,6 +2,9 @@
 
 #include "authorization/ImageList.h"
 
+#include <QBrush>
+#include <QColor>
+#include <QFont>
 #include <QHeaderView>
 #include <QSignalBlocker>
 
@@ -11,7 +14,10 @@ namespace {
 
 // kShownCheckRole remembers the state the program last knew, so that a change
 // of icon or text is not taken for the operator's check.
-enum Role : int { kKeyRole = Qt::UserRole + 1, kTagRole, kImageRole, kShownCheckRole };
+enum Role : int { kKeyRole = Qt::UserRole + 1, kTagRole, kImageRole, kShownCheckRole, kInheritedRole };
+
+// How a task the loaded user takes from its group stands out.
+const QColor kInheritedColour(0x1f, 0x6f, 0xb2);
 
 constexpr int kTaskNodeType = QTreeWidgetItem::UserType + 1;
 
@@ -140,6 +146,7 @@ void TaskTree::EndBuild() {
 }
 
 void TaskTree::Register(const QString& key, QTreeWidgetItem* node) {
+    ++revision_;
     nodes_.push_back(node);
     byKey_.insert(key, node);
     const QString folded = FoldedKey(key);
@@ -157,7 +164,9 @@ QTreeWidgetItem* TaskTree::FindNode(const QString& key) const {
 }
 
 void TaskTree::ClearNodes() {
+    ++revision_;
     clear();
+    inherited_.clear();
     nodes_.clear();
     byKey_.clear();
     byFoldedKey_.clear();
@@ -249,6 +258,47 @@ void TaskTree::ShowImage(QTreeWidgetItem* node) const {
         node->setIcon(0, images_->Picture(image));
     else if (!node->icon(0).isNull())
         node->setIcon(0, QIcon());
+}
+
+void TaskTree::MarkInherited(const QStringList& keys, const QString& group) {
+    const QString tip = QStringLiteral("Heredada del grupo ") + group;
+    {
+        const QSignalBlocker hold(model());
+        for (const QString& key : keys) {
+            QTreeWidgetItem* node = FindNode(key);
+            if (!node)
+                continue;
+            if (node->data(0, kInheritedRole).toString().isEmpty())
+                inherited_.push_back(node);
+            node->setData(0, kInheritedRole, group);
+            node->setData(0, Qt::ForegroundRole, QBrush(kInheritedColour));
+            node->setData(0, Qt::ToolTipRole, tip);
+            QFont font = node->font(0);
+            font.setItalic(true);
+            node->setFont(0, font);
+        }
+    }
+    viewport()->update();
+}
+
+void TaskTree::ClearInherited() {
+    if (inherited_.empty())
+        return;
+    {
+        const QSignalBlocker hold(model());
+        for (QTreeWidgetItem* node : inherited_) {
+            node->setData(0, kInheritedRole, QVariant());
+            node->setData(0, Qt::ForegroundRole, QVariant());
+            node->setData(0, Qt::ToolTipRole, QVariant());
+            node->setData(0, Qt::FontRole, QVariant());
+        }
+    }
+    inherited_.clear();
+    viewport()->update();
+}
+
+QString TaskTree::InheritedFrom(const QTreeWidgetItem* node) {
+    return node->data(0, kInheritedRole).toString();
 }
 
 QString TaskTree::FoldedKey(const QString& key) {

@@ -72,6 +72,20 @@ public:
     void SetImageList(ImageList* images);
     ImageList* GetImageList() const;
 
+    // Marks the nodes of `keys` (found as FindNode finds them) as tasks the
+    // loaded user takes from `group`: another colour and the tooltip "Heredada
+    // del grupo <group>". Keys with no node are ignored. The check states do
+    // not change.
+    void MarkInherited(const QStringList& keys, const QString& group);
+    // Takes every such mark away.
+    void ClearInherited();
+    // The group a node is marked as inherited from; empty when it is not marked.
+    static QString InheritedFrom(const QTreeWidgetItem* node);
+
+    // Changes whenever nodes are added or removed: whoever keeps something per
+    // node knows when to build it again.
+    quint64 Revision() const { return revision_; }
+
 signals:
     // The operator checked or unchecked a node (changes made by the program
     // through SetChecked, UncheckAll or SetAllChecked do not raise it).
@@ -94,6 +108,8 @@ private:
     QHash<QString, QTreeWidgetItem*> byKey_;
     QHash<QString, QTreeWidgetItem*> byFoldedKey_;
     QPointer<ImageList> images_;
+    std::vector<QTreeWidgetItem*> inherited_;
+    quint64 revision_ = 0;
 };
 
 }  // namespace vandria::authorization
