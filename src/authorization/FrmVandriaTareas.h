@@ -136,6 +136,7 @@ public:
     QFrame* Frame3 = nullptr;
     QPushButton* cmdGrupos = nullptr;
     QPushButton* cmdAuditoria = nullptr;  // the audit trail's browse screen
+    QPushButton* cmdComparar = nullptr;   // the comparison of two users, and the selective copy
     QLabel* Label6 = nullptr;
     QLabel* lblGrupo = nullptr;
     QPushButton* Command1 = nullptr;
