@@ -11,6 +11,7 @@
 #include "compare/widgets/FrmCopiaSelectiva.h"
 #include "demo/DemoCompany.h"
 #include "lookup/Lib_FrmCons3.h"
+#include "platform/adodb/TestBackends.h"
 #include "startup/Parametros.h"
 
 #include <QApplication>
@@ -179,6 +180,47 @@ TEST_F(CompareScreenTest, AppliesTheChosenDifferencesToOneSideThroughTheSharedSa
     EXPECT_EQ(screen->Diferencias(), differences - 3);
     EXPECT_EQ(screen->Fila(Clase::Tarea, "D5080"), nullptr);
     EXPECT_NE(screen->Fila(Clase::Tarea, "D6010"), nullptr);
+    screen->close();
+}
+
+TEST_F(CompareScreenTest, AFailedWriteIsToldAndLeavesEverythingAsItWas) {
+    // The trail's insert is the last statement inside the save's transaction.
+    auto faults = std::make_shared<adodb::FaultInjectingBackend>();
+    auto registration = adodb::BackendRegistry::Register(
+        [](const adodb::ConnectionText& text) {
+            return text.Database().trimmed().compare("DEMO", Qt::CaseInsensitive) == 0;
+        },
+        faults);
+    auto window = MainScreen();
+    window->cmdComparar->click();
+    auto* screen = Open<FrmComparacion>("FrmComparacion");
+    ASSERT_NE(screen, nullptr);
+    screen->txtUsuarioB->setText("COMPA");
+    ASSERT_TRUE(screen->Comparar());
+    screen->Fila(Clase::Tarea, "D5080")->setCheckState(0, Qt::Checked);
+    screen->Fila(Clase::Atributo, "V_Descuentos")->setCheckState(0, Qt::Checked);
+    screen->optHaciaA->setChecked(true);
+
+    faults->FailStatementsContaining("INSERT INTO VANDRIA_AUDITORIA",
+                                     {2627, adodb::DB_E_INTEGRITYVIOLATION, "Violation"});
+    operator_.Answer(ui::vbYes).Answer(ui::vbOK);
+    EXPECT_FALSE(screen->Aplicar());
+    faults->ClearFaults();
+    ASSERT_TRUE(operator_.AllAnswered());
+    EXPECT_TRUE(operator_.Last().prompt.startsWith(
+        "No se pudieron aplicar los cambios a COMPB; la base de datos quedó como estaba."));
+    EXPECT_EQ(operator_.Last().buttons, ui::vbCritical + ui::vbOKOnly);
+
+    EXPECT_EQ(Tasks("DEMO", "COMPB"), (std::set<std::string>{"D1010", "D5010"}));
+    EXPECT_EQ(Column("DEMO", "SELECT V_Descuentos FROM TA_USUARIOS WHERE NOMBRE = 'COMPB'"),
+              std::set<std::string>{"0"});
+    EXPECT_TRUE(Trail().empty());
+    EXPECT_TRUE(Tasks("DEMO_PV01", "COMPB").empty());
+    // The main screen was not loaded again; the choices wait for another try.
+    EXPECT_TRUE(Checked(*window, "D5010"));
+    EXPECT_FALSE(Checked(*window, "D5080"));
+    EXPECT_EQ(screen->Fila(Clase::Tarea, "D5080")->checkState(0), Qt::Checked);
+    EXPECT_EQ(screen->lblResumen->text(), "6 diferencias, 2 elegidas");
     screen->close();
 }
 
