@@ -324,5 +324,50 @@ TEST_F(CompareScreenTest, AGroupIsComparedWithoutPaymentMeansAndAnUnknownNameIsT
     screen->close();
 }
 
+TEST_F(CompareScreenTest, AWriteOnAGroupReachesItsMembersAndTheMemberOnTheMainScreen) {
+    // COMPB belongs to GRUPOC, which hands its members its menu and its
+    // attributes (the same as COMPB's here, so that only the tasks change).
+    Exec("DEMO", R"(
+        INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, MENUIND, CAJASIND, UNEGOCIOIND, sucot, letot,
+            V_Descuentos, clasepusa, UNegocio, idcaja)
+            VALUES ('GRUPOC', 'XB714KD', 1, 0, 1, 1, '0007', 'B', 0, '0,3', '0002', '0003');
+        INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('GRUPOC', 'XB714KD', 'D1010'),
+            ('GRUPOC', 'XB714KD', 'D6010');
+        UPDATE TA_USUARIOS SET GRUPO = 'GRUPOC' WHERE NOMBRE = 'COMPB';
+    )");
+    // Loading a member tells that its group manages its tasks.
+    operator_.Answer(ui::vbOK);
+    auto window = MainScreen();
+    ASSERT_TRUE(operator_.AllAnswered());
+    ASSERT_FALSE(Checked(*window, "D6010"));
+    operator_.Clear();
+    window->cmdComparar->click();
+    auto* screen = Open<FrmComparacion>("FrmComparacion");
+    ASSERT_NE(screen, nullptr);
+    screen->txtUsuarioB->setText("GRUPOC");
+    ASSERT_TRUE(screen->Comparar());
+    EXPECT_EQ(screen->lblLadoA->text(), "Usuario del grupo GRUPOC");
+    EXPECT_EQ(screen->lblLadoB->text(), "Grupo, 1 miembro");
+
+    // The group takes COMPB's purchases task; its save gives the member the group's menu.
+    screen->Fila(Clase::Tarea, "D5010")->setCheckState(0, Qt::Checked);
+    screen->optHaciaB->setChecked(true);
+    // The confirmation, the member's load on the main screen, the notice.
+    operator_.Answer(ui::vbYes).Answer(ui::vbOK).Answer(ui::vbOK);
+    ASSERT_TRUE(screen->Aplicar());
+    ASSERT_TRUE(operator_.AllAnswered());
+    EXPECT_TRUE(operator_.Messages()[0].prompt.contains("GRUPOC es un grupo: sus miembros reciben"));
+    EXPECT_EQ(Tasks("DEMO", "GRUPOC"), (std::set<std::string>{"D1010", "D5010", "D6010"}));
+    EXPECT_EQ(Tasks("DEMO", "COMPB"), (std::set<std::string>{"D1010", "D5010", "D6010"}));
+    EXPECT_EQ(Tasks("DEMO_PV01", "COMPB"), (std::set<std::string>{"D1010", "D5010", "D6010"}));
+    std::set<std::string> writers;
+    EXPECT_EQ(Trail(&writers), (std::set<TrailRow>{{"GRUPOC", "TAREA", "XB714KD D5010", "", "SI"},
+                                                   {"COMPB", "TAREA", "XB714KD D6010", "", "SI"}}));
+    EXPECT_EQ(writers, std::set<std::string>{kAdmin + "|COMPARACION"});
+    // The member on the main screen was loaded again.
+    EXPECT_TRUE(Checked(*window, "D6010"));
+    screen->close();
+}
+
 }  // namespace
 }  // namespace vandria::test
