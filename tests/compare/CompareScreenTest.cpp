@@ -321,6 +321,14 @@ TEST_F(CompareScreenTest, AGroupIsComparedWithoutPaymentMeansAndAnUnknownNameIsT
     // COMPB's payment means is not a difference with a group.
     EXPECT_EQ(screen->Fila(Clase::MedioDePago, "9.9.01"), nullptr);
     EXPECT_GT(screen->Diferencias(), 0);
+
+    // Typing another name takes the pair off the screen: nothing of it is applied.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("X"));
+    QApplication::sendEvent(screen->txtUsuarioB, &key);
+    EXPECT_EQ(screen->txtUsuarioB->text(), "VENDEDORESX");
+    EXPECT_EQ(screen->tvComparacion->topLevelItemCount(), 0);
+    EXPECT_EQ(screen->Diferencias(), 0);
+    EXPECT_FALSE(screen->Aplicar());
     screen->close();
 }
 

@@ -202,6 +202,12 @@ FrmComparacion::FrmComparacion(const QString& sistema, QWidget* parent)
             Comparar();
     });
     connect(txtUsuarioB, &QLineEdit::returnPressed, this, [this] { Comparar(); });
+    // A name typed anew leaves nothing of the other pair on the screen to apply.
+    for (QLineEdit* caja : {txtUsuarioA, txtUsuarioB})
+        connect(caja, &QLineEdit::textEdited, this, [this] {
+            if (comparados_)
+                Limpia();
+        });
     connect(chkSoloDiferencias, &QCheckBox::toggled, this, [this] { Muestra(); });
     connect(cmdAplicar, &QPushButton::clicked, this, [this] { Aplicar(); });
     connect(cmdCopiaSelectiva, &QPushButton::clicked, this, [this] { AbrirCopiaSelectiva(); });

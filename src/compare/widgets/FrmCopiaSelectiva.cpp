@@ -175,6 +175,12 @@ FrmCopiaSelectiva::FrmCopiaSelectiva(const QString& sistema, QWidget* parent)
             Cargar();
     });
     connect(txtDestino, &QLineEdit::returnPressed, this, [this] { Cargar(); });
+    // A name typed anew leaves no preview of the other pair to write.
+    for (QLineEdit* caja : {txtOrigen, txtDestino})
+        connect(caja, &QLineEdit::textEdited, this, [this] {
+            if (cargados_)
+                Limpia();
+        });
     connect(cmdTodasAgregar, &QPushButton::clicked, this, [this] { TodasLasRamas(ModoDeRama::Agregar); });
     connect(cmdTodasReemplazar, &QPushButton::clicked, this,
             [this] { TodasLasRamas(ModoDeRama::Reemplazar); });
