@@ -1,6 +1,7 @@
 #include "authorization/FrmVandriaTareas.h"
 
 #include "audit/widgets/FrmAuditoria.h"
+#include "compare/widgets/FrmComparacion.h"
 
 #include "authorization/CargaArbolMenu.h"
 #include "authorization/ImageList.h"
@@ -114,6 +115,21 @@ void FrmVandriaTareas::ConectaEventos() {
         Evento(QStringLiteral("cmdQuienTiene_Click"), [this] {
             QTreeWidgetItem* nodo = TreeView1->currentItem();
             quien::FrmQuienTiene::Mostrar(PExeName, nodo ? TaskTree::Key(nodo) : QString(), this);
+        });
+    });
+    // A write from the comparison that reaches the user on this screen loads it again.
+    connect(cmdComparar, &QPushButton::clicked, this, [this] {
+        const auto recarga = [this](const QStringList& usuarios) {
+            const QString cargado = UsuarioCargado();
+            if (cargado.isEmpty() || !usuarios.contains(cargado.trimmed(), Qt::CaseInsensitive))
+                return;
+            Evento(QStringLiteral("Asignar_Datos"), [this, cargado] {
+                txtfields[0]->setText(cargado);
+                Asignar_Datos();
+            });
+        };
+        Evento(QStringLiteral("cmdComparar_Click"), [this, recarga] {
+            compare::FrmComparacion::Mostrar(PExeName, UsuarioCargado(), this, recarga);
         });
     });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });

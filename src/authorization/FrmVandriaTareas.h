@@ -140,6 +140,7 @@ public:
     QPushButton* cmdAuditoria = nullptr;  // the audit trail's browse screen
     // Who holds the task selected in the tree.
     QPushButton* cmdQuienTiene = nullptr;
+    QPushButton* cmdComparar = nullptr;   // the comparison of two users, and the selective copy
     QLabel* Label6 = nullptr;
     QLabel* lblGrupo = nullptr;
     QPushButton* Command1 = nullptr;

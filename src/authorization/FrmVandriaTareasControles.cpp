@@ -99,6 +99,7 @@ void FrmVandriaTareas::CreaControles() {
         Named(new QPushButton(QStringLiteral("&Auditoría"), Frame3), QStringLiteral("cmdAuditoria"));
     cmdQuienTiene =
         Named(new QPushButton(QStringLiteral("&Quién tiene"), Frame3), QStringLiteral("cmdQuienTiene"));
+    cmdComparar = Named(new QPushButton(QStringLiteral("&Comparar"), Frame3), QStringLiteral("cmdComparar"));
     Label6 = Named(new QLabel(QStringLiteral("Grupo:"), Frame3), QStringLiteral("Label6"));
     lblGrupo = Named(new QLabel(QStringLiteral("..."), Frame3), QStringLiteral("lblGrupo"));
     QFont grupo = lblGrupo->font();
@@ -109,6 +110,7 @@ void FrmVandriaTareas::CreaControles() {
     pie->addWidget(cmdGrupos);
     pie->addWidget(cmdAuditoria);
     pie->addWidget(cmdQuienTiene);
+    pie->addWidget(cmdComparar);
     pie->addSpacing(12);
     pie->addWidget(Label6);
     pie->addWidget(lblGrupo);
