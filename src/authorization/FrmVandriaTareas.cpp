@@ -15,6 +15,7 @@
 #include "platform/ui/Operator.h"
 #include "platform/ui/ProgramExit.h"
 #include "platform/ui/qt/CommandBar.h"
+#include "replication/widgets/FrmEstadoReplicacion.h"
 #include "startup/IniciaSistema.h"
 #include "startup/ReportaError.h"
 #include "startup/Steps.h"
@@ -108,6 +109,10 @@ void FrmVandriaTareas::ConectaEventos() {
     });
     connect(cmdAuditoria, &QPushButton::clicked, this, [this] {
         Evento(QStringLiteral("cmdAuditoria_Click"), [this] { audit::FrmAuditoria::Mostrar(this); });
+    });
+    connect(cmdReplicacion, &QPushButton::clicked, this, [this] {
+        Evento(QStringLiteral("cmdReplicacion_Click"),
+               [this] { replication::FrmEstadoReplicacion::Mostrar(this); });
     });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(chkProvBlockCondCpra, &QCheckBox::toggled, this, [this] { chkProvBlockCondCpra_Click(); });

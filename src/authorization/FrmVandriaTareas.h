@@ -135,7 +135,8 @@ public:
     QPushButton* CmdAplicarDatos = nullptr;
     QFrame* Frame3 = nullptr;
     QPushButton* cmdGrupos = nullptr;
-    QPushButton* cmdAuditoria = nullptr;  // the audit trail's browse screen
+    QPushButton* cmdAuditoria = nullptr;    // the audit trail's browse screen
+    QPushButton* cmdReplicacion = nullptr;  // the replication's state per target
     QLabel* Label6 = nullptr;
     QLabel* lblGrupo = nullptr;
     QPushButton* Command1 = nullptr;

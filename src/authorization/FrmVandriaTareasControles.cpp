@@ -96,6 +96,8 @@ void FrmVandriaTareas::CreaControles() {
     cmdGrupos = Named(new QPushButton(QStringLiteral("&Grupos"), Frame3), QStringLiteral("cmdGrupos"));
     cmdAuditoria =
         Named(new QPushButton(QStringLiteral("&Auditoría"), Frame3), QStringLiteral("cmdAuditoria"));
+    cmdReplicacion =
+        Named(new QPushButton(QStringLiteral("&Replicación"), Frame3), QStringLiteral("cmdReplicacion"));
     Label6 = Named(new QLabel(QStringLiteral("Grupo:"), Frame3), QStringLiteral("Label6"));
     lblGrupo = Named(new QLabel(QStringLiteral("..."), Frame3), QStringLiteral("lblGrupo"));
     QFont grupo = lblGrupo->font();
@@ -105,6 +107,7 @@ void FrmVandriaTareas::CreaControles() {
     pie->setContentsMargins(6, 4, 6, 4);
     pie->addWidget(cmdGrupos);
     pie->addWidget(cmdAuditoria);
+    pie->addWidget(cmdReplicacion);
     pie->addSpacing(12);
     pie->addWidget(Label6);
     pie->addWidget(lblGrupo);
