@@ -260,12 +260,12 @@ TEST_F(EstadoReplicacionTest, ScreenListsTheTargetsAndRetriesTheSelectedOne) {
     // The two active points of sale, then the group.
     ASSERT_EQ(grid.rowCount(), 3);
     EXPECT_EQ(grid.item(0, 0)->text(), "0001 - " + pos1Description_);
-    EXPECT_EQ(grid.item(0, 5)->text(), UnreachableMessage());
-    EXPECT_EQ(grid.item(0, 6)->text(), "3");
+    EXPECT_EQ(grid.item(0, 6)->text(), UnreachableMessage());
+    EXPECT_EQ(grid.item(0, 4)->text(), "3");
     EXPECT_TRUE(grid.item(0, 2)->text().isEmpty());
     EXPECT_EQ(grid.item(2, 0)->text(), "Base del grupo de empresas");
     EXPECT_EQ(grid.item(2, 3)->text(), "8 filas, 3 sentencias");
-    EXPECT_EQ(grid.item(2, 6)->text(), "0");
+    EXPECT_EQ(grid.item(2, 4)->text(), "0");
     EXPECT_EQ(screen.lblResumen->text(), "3 cambios pendientes en 1 destino");
 
     if (qEnvironmentVariableIsSet("VANDRIA_CAPTURA_REPLICACION")) {
@@ -285,7 +285,7 @@ TEST_F(EstadoReplicacionTest, ScreenListsTheTargetsAndRetriesTheSelectedOne) {
     operator_.Answer(ui::vbOK);
     screen.cmdReintentar->click();
     EXPECT_EQ(operator_.Messages().back().prompt, "Se copiaron los cambios pendientes.");
-    EXPECT_EQ(grid.item(0, 6)->text(), "0");
+    EXPECT_EQ(grid.item(0, 4)->text(), "0");
     EXPECT_FALSE(grid.item(0, 2)->text().isEmpty());
     EXPECT_EQ(Grants(kPos1, kUser).size(), 5);
     EXPECT_EQ(screen.lblResumen->text(), "Sin cambios pendientes");

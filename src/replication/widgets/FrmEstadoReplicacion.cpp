@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace vandria::replication {
@@ -23,7 +24,10 @@ namespace {
 const QString kTitulo = QStringLiteral("Estado de la replicación");
 const QString kAviso = QStringLiteral("Aviso al operador");
 
-enum Columna { kDestino, kBase, kUltimoExito, kCopiado, kUltimoFallo, kMotivo, kPendientes, kColumnas };
+enum Columna { kDestino, kBase, kUltimoExito, kCopiado, kPendientes, kUltimoFallo, kMotivo, kColumnas };
+
+// The reason column shows this much; the whole text is its tooltip.
+constexpr int kAnchoMotivo = 380;
 
 template <typename W>
 W* Named(W* widget, const QString& name) {
@@ -58,13 +62,13 @@ FrmEstadoReplicacion::FrmEstadoReplicacion(QWidget* parent) : QWidget(parent, Qt
     grdDestinos = Named(new QTableWidget(0, kColumnas, this), QStringLiteral("grdDestinos"));
     grdDestinos->setHorizontalHeaderLabels({QStringLiteral("Destino"), QStringLiteral("Base"),
                                             QStringLiteral("Último copiado"), QStringLiteral("Copiado"),
-                                            QStringLiteral("Último fallo"), QStringLiteral("Motivo"),
-                                            QStringLiteral("Pendientes")});
+                                            QStringLiteral("Pendientes"), QStringLiteral("Último fallo"),
+                                            QStringLiteral("Motivo")});
     grdDestinos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdDestinos->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdDestinos->setSelectionMode(QAbstractItemView::SingleSelection);
     grdDestinos->verticalHeader()->setVisible(false);
-    grdDestinos->horizontalHeader()->setStretchLastSection(false);
+    grdDestinos->horizontalHeader()->setStretchLastSection(true);
     lblResumen = Named(new QLabel(this), QStringLiteral("lblResumen"));
     cmdReintentar =
         Named(new QPushButton(QStringLiteral("&Reintentar"), this), QStringLiteral("cmdReintentar"));
@@ -81,7 +85,7 @@ FrmEstadoReplicacion::FrmEstadoReplicacion(QWidget* parent) : QWidget(parent, Qt
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(grdDestinos, 1);
     principal->addLayout(botones);
-    resize(980, 320);
+    resize(1100, 320);
 
     connect(cmdActualizar, &QPushButton::clicked, this, [this] { Carga(); });
     connect(cmdReintentar, &QPushButton::clicked, this, [this] { Reintentar(); });
@@ -123,9 +127,9 @@ void FrmEstadoReplicacion::Carga() {
             e.destino.base + (e.destino.servidor.isEmpty() ? QString() : " (" + e.destino.servidor + ")"),
             Momento(e.ultimoExito),
             copiado,
+            QString::number(e.pendientes),
             Momento(e.ultimoFallo),
-            UnaLinea(e.motivoFallo),
-            QString::number(e.pendientes)};
+            UnaLinea(e.motivoFallo)};
         for (int j = 0; j < celdas.size(); ++j) {
             auto* celda = new QTableWidgetItem(celdas[j]);
             if (j == kMotivo)
@@ -141,6 +145,7 @@ void FrmEstadoReplicacion::Carga() {
             ++conPendientes;
     }
     grdDestinos->resizeColumnsToContents();
+    grdDestinos->setColumnWidth(kMotivo, std::min(grdDestinos->columnWidth(kMotivo), kAnchoMotivo));
     lblResumen->setText(pendientes == 0 ? QStringLiteral("Sin cambios pendientes")
                                         : QString::number(pendientes) + " cambios pendientes en " +
                                               QString::number(conPendientes) +
