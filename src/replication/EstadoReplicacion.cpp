@@ -142,12 +142,26 @@ void OlvidaLote(data::DB_Dll& db, const QString& lote) {
 void RegistraExito(data::DB_Dll& db, const DestinoReplicacion& destino, const QString& lote, qint64 hastaId,
                    qint64 filas, qint64 sentencias) {
     data::SaveTransaction transaccion(db.gCnn);
-    Ejecuta(db, "DELETE FROM " + kPendientes + DelDestino(destino) +
-                    (lote.isEmpty() ? " AND ID <= " + QString::number(hastaId)
-                                    : " AND LOTE = " + SqlLiteral(lote)));
+    // A save's own notes are shared out after all its targets; a retry clears what it copied.
+    if (lote.isEmpty())
+        Ejecuta(db, "DELETE FROM " + kPendientes + DelDestino(destino) +
+                        " AND ID <= " + QString::number(hastaId));
     GrabaEstado(db, destino, {"ULTIMO_EXITO", "FILAS_EXITO", "SENTENCIAS_EXITO"},
                 {SqlLiteral(Momento(QDateTime::currentDateTime())), QString::number(filas),
                  QString::number(sentencias)});
+    transaccion.Commit();
+}
+
+void RepartePendientes(data::DB_Dll& db, const QString& lote, qint64 hastaIdTodos,
+                       const std::vector<PendientesDeDestino>& deudas) {
+    data::SaveTransaction transaccion(db.gCnn);
+    for (const PendientesDeDestino& deuda : deudas)
+        for (const CambioReplicado& cambio : deuda.cambios)
+            AnotaPendientes(db, lote, {deuda.destino}, cambio);
+    Ejecuta(db, "DELETE FROM " + kPendientes +
+                    " WHERE TIPO = " + SqlLiteral(QString::fromLatin1(kTipoTodos)) +
+                    (lote.isEmpty() ? " AND ID <= " + QString::number(hastaIdTodos)
+                                    : " AND LOTE = " + SqlLiteral(lote)));
     transaccion.Commit();
 }
 

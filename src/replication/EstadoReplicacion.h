@@ -15,13 +15,16 @@ class DB_Dll;
 // What the replication knows of each target database: the last copy that
 // landed, the last one that did not and why, and the changes still owed to it.
 //
-// The changes owed are written into the suite database in the same transaction
-// as the save that made them, once for every target that should receive them,
-// and each target's rows are removed only after a copy to it committed. So a
-// committed change always has its note (a failure or a crash between the
-// commit and the copy loses nothing), and a save that rolls back leaves none.
-// A note names the table, the action and the key condition, never the data:
-// a retry reads the source rows as they are then.
+// A save writes its changes' notes into the suite database in its own
+// transaction, as owed to every target (kTipoTodos): a committed change always
+// has its note, a save that rolls back leaves none, and the save itself only
+// gains a few inserts. Once the copies are done, in one transaction, the notes
+// are given to the targets that did not take them and the save's notes for
+// every target are dropped. A crash between the commit and that step leaves the
+// notes for every target, which a retry shares out first: nothing is lost, at
+// worst a target gets the same rows again. A note names the table, the action
+// and the key condition, never the data: a retry reads the source rows as they
+// are then.
 namespace vandria::replication {
 
 // The tables of this bookkeeping in the suite database (created when missing).
@@ -31,6 +34,8 @@ inline constexpr const char* kTablaPendientes = "VANDRIA_REPLICACION_PENDIENTE";
 // Kinds of target.
 inline constexpr const char* kTipoPuntoVenta = "PUNTO_VENTA";
 inline constexpr const char* kTipoGrupo = "GRUPO";
+// Notes of a save not yet shared out among the targets.
+inline constexpr const char* kTipoTodos = "TODOS";
 
 // A target: a point of sale by its V_TA_TPV code, or the company-group database
 // (empty code).
@@ -82,14 +87,20 @@ void AnotaPendientes(data::DB_Dll& db, const QString& lote, const QList<DestinoR
 // Drops every note of the batch (a batch given up before it was applied).
 void OlvidaLote(data::DB_Dll& db, const QString& lote);
 
-// A copy to `destino` committed: in one transaction its notes of the batch
-// `lote` (or, with an empty lote, every note up to `hastaId`) are removed and
-// the success is recorded with the rows and statements the copy wrote.
+// A copy to `destino` committed: the success is recorded with the rows and
+// statements the copy wrote; for a retry (empty lote), in the same transaction,
+// the target's notes up to `hastaId` are removed.
 void RegistraExito(data::DB_Dll& db, const DestinoReplicacion& destino, const QString& lote, qint64 hastaId,
                    qint64 filas, qint64 sentencias);
 
 // A copy to `destino` did not land; its notes stay.
 void RegistraFallo(data::DB_Dll& db, const DestinoReplicacion& destino, const QString& motivo);
+
+// After the copies of the batch `lote` (or, with an empty lote, for the notes
+// for every target up to `hastaIdTodos`): in one transaction, each target of
+// `deudas` is given its notes and the notes for every target are dropped.
+void RepartePendientes(data::DB_Dll& db, const QString& lote, qint64 hastaIdTodos,
+                       const std::vector<PendientesDeDestino>& deudas);
 
 // The notes of one target (tipo and codigo given) or of all (tipo empty),
 // grouped by target in the order of their oldest note.

@@ -631,33 +631,66 @@ bool Habilitada(QHash<QString, bool>& habilitadas, const QString& tabla) {
 // Sends the changes of the batch `lote`, in order, to every point of sale of
 // `puntos` that receives their tables and to the company-group database; each
 // target gets all of them in one transaction or none, and its record is written
-// right after.
+// right after. With `repartir` (the batch's notes were written), the targets
+// that did not take the changes are then given their notes.
 void Replica(const std::vector<Cambio>& cambios, const std::vector<PuntoVenta>& puntos, const QString& lote,
-             QHash<QString, bool>& habilitadas) {
-    CacheFuente cache;
-    try {
-        for (const PuntoVenta& punto : puntos) {
-            std::vector<const Cambio*> propios;
-            for (const Cambio& cambio : cambios) {
-                if (punto.Recibe(cambio.tabla))
-                    propios.push_back(&cambio);
-            }
-            if (propios.empty())
-                continue;
-            Atiende(DestinoDe(punto), lote, 0, [&] { return CopiaPuntoVenta(punto, propios, cache); });
-        }
-
-        std::vector<const Cambio*> delGrupo;
+             bool repartir, QHash<QString, bool>& habilitadas) {
+    struct Objetivo {
+        DestinoReplicacion destino;
+        const PuntoVenta* punto = nullptr;  // none: the group
+        std::vector<const Cambio*> cambios;
+    };
+    std::vector<Objetivo> objetivos;
+    for (const PuntoVenta& punto : puntos) {
+        Objetivo objetivo{DestinoDe(punto), &punto, {}};
         for (const Cambio& cambio : cambios) {
-            if (Habilitada(habilitadas, cambio.tabla))
-                delGrupo.push_back(&cambio);
+            if (punto.Recibe(cambio.tabla))
+                objetivo.cambios.push_back(&cambio);
         }
-        if (delGrupo.empty())
-            return;
-        Atiende(DestinoGrupo(), lote, 0, [&] { return CopiaGrupo(delGrupo, cache); });
+        if (!objetivo.cambios.empty())
+            objetivos.push_back(std::move(objetivo));
+    }
+    Objetivo grupo{{}, nullptr, {}};
+    for (const Cambio& cambio : cambios) {
+        if (Habilitada(habilitadas, cambio.tabla))
+            grupo.cambios.push_back(&cambio);
+    }
+    if (!grupo.cambios.empty()) {
+        grupo.destino = DestinoGrupo();
+        objetivos.push_back(std::move(grupo));
+    }
+
+    CacheFuente cache;
+    std::vector<PendientesDeDestino> deudas;
+    const auto debe = [&](const Objetivo& objetivo) {
+        PendientesDeDestino deuda{objetivo.destino, {}, 0};
+        for (const Cambio* cambio : objetivo.cambios)
+            deuda.cambios.push_back(*cambio);
+        deudas.push_back(std::move(deuda));
+    };
+    size_t i = 0;
+    try {
+        for (; i < objetivos.size(); ++i) {
+            const Objetivo& objetivo = objetivos[i];
+            const bool hecho = Atiende(objetivo.destino, lote, 0, [&] {
+                return objetivo.punto ? CopiaPuntoVenta(*objetivo.punto, objetivo.cambios, cache)
+                                      : CopiaGrupo(objetivo.cambios, cache);
+            });
+            if (!hecho)
+                debe(objetivo);
+        }
     } catch (const Fin&) {
-        // The operator ended the routine; the open target was rolled back and the
-        // targets not reached keep their notes.
+        // The operator ended the routine: the open target was rolled back, and it
+        // and the targets not reached owe the changes.
+        for (; i < objetivos.size(); ++i)
+            debe(objetivos[i]);
+    }
+    if (!repartir)
+        return;
+    try {
+        RepartePendientes(data::SharedDB(), lote, 0, deudas);
+    } catch (const std::exception&) {
+        // The notes for every target stay; a retry shares them out first.
     }
 }
 
@@ -665,10 +698,10 @@ void Replica(const std::vector<Cambio>& cambios, const std::vector<PuntoVenta>& 
 struct Grabacion {
     const LoteReplicacion* dueno = nullptr;
     std::vector<Cambio> cambios;
-    QString lote;                                   // the batch's name in the notes
-    std::optional<std::vector<PuntoVenta>> puntos;  // read with the first change
-    QHash<QString, bool> habilitadas;               // the group copy, per table
-    bool anotado = false;                           // notes were written
+    QString lote;                      // the batch's name in the notes
+    QHash<QString, bool> habilitadas;  // the group copy, per table
+    bool tablas = false;               // the notes' tables are known to exist
+    bool anotado = false;              // notes were written
 };
 
 Grabacion& LoteAbierto() {
@@ -676,28 +709,47 @@ Grabacion& LoteAbierto() {
     return grabacion;
 }
 
-// Notes the change as owed to every target that will receive it, on the shared
-// connection: inside the save's transaction when the save holds one.
+// Notes the change as owed to every target, on the shared connection: inside
+// the save's transaction when the save holds one. Nothing is read here, so the
+// save gains only these inserts.
 void Anota(Grabacion& grabacion, const Cambio& cambio) {
     data::DB_Dll& db = data::SharedDB();
-    if (!grabacion.puntos) {
-        try {
-            grabacion.puntos = LeePuntosVenta();
-        } catch (const Fin&) {
-            throw std::runtime_error("no se pudo leer la lista de puntos de venta (V_TA_TPV)");
-        }
+    if (!grabacion.tablas) {
         CreaTablasReplicacion(db);
+        grabacion.tablas = true;
     }
-    QList<DestinoReplicacion> destinos;
-    for (const PuntoVenta& punto : *grabacion.puntos) {
-        if (punto.Recibe(cambio.tabla))
-            destinos << DestinoReplicacion{QString::fromLatin1(kTipoPuntoVenta), punto.codigo, {}, {}, {}};
+    AnotaPendientes(db, grabacion.lote, {DestinoReplicacion{QString::fromLatin1(kTipoTodos), {}, {}, {}, {}}},
+                    cambio);
+    grabacion.anotado = true;
+}
+
+// The notes a save left for every target (its process ended before it shared
+// them out) go to the targets that receive them as the settings stand now.
+void ReparteNotasDeTodos() {
+    data::DB_Dll& db = data::SharedDB();
+    const std::vector<PendientesDeDestino> todos = LeePendientes(db, QString::fromLatin1(kTipoTodos), {});
+    if (todos.empty())
+        return;
+    const PendientesDeDestino& notas = todos.front();
+    std::vector<PendientesDeDestino> deudas;
+    for (const PuntoVenta& punto : LeePuntosVenta()) {
+        PendientesDeDestino deuda{DestinoDe(punto), {}, 0};
+        for (const Cambio& cambio : notas.cambios) {
+            if (punto.Recibe(cambio.tabla))
+                deuda.cambios.push_back(cambio);
+        }
+        if (!deuda.cambios.empty())
+            deudas.push_back(std::move(deuda));
     }
-    if (Habilitada(grabacion.habilitadas, cambio.tabla))
-        destinos << DestinoReplicacion{QString::fromLatin1(kTipoGrupo), QString(), {}, {}, {}};
-    AnotaPendientes(db, grabacion.lote, destinos, cambio);
-    if (!destinos.isEmpty())
-        grabacion.anotado = true;
+    QHash<QString, bool> habilitadas;
+    PendientesDeDestino grupo{{QString::fromLatin1(kTipoGrupo), {}, {}, {}, {}}, {}, 0};
+    for (const Cambio& cambio : notas.cambios) {
+        if (Habilitada(habilitadas, cambio.tabla))
+            grupo.cambios.push_back(cambio);
+    }
+    if (!grupo.cambios.empty())
+        deudas.push_back(std::move(grupo));
+    RepartePendientes(db, {}, notas.hastaId, deudas);
 }
 
 bool MismasFilas(const Cambio& a, const Cambio& b) {
@@ -751,6 +803,8 @@ void ActualizaGEmpresas(QString& Tabla, int32_t Accion, const QString& Valor1, c
     try {
         Anota(grabacion, cambio);
     } catch (const std::exception&) {
+        // Without notes a target that fails loses this change, as before there
+        // were notes; the change itself is already in the source.
     }
     grabacion.cambios.push_back(std::move(cambio));
     propio.Aplicar();
@@ -799,13 +853,16 @@ void LoteReplicacion::Aplicar() {
     lote = Grabacion{};
     if (grabacion.cambios.empty())
         return;
-    if (!grabacion.puntos)
-        grabacion.puntos = LeePuntosVenta();
-    Replica(grabacion.cambios, *grabacion.puntos, grabacion.lote, grabacion.habilitadas);
+    Replica(grabacion.cambios, LeePuntosVenta(), grabacion.lote, grabacion.anotado, grabacion.habilitadas);
 }
 
 ResultadoReintento ReintentaReplicacion(const QString& tipo, const QString& codigo) {
     ResultadoReintento resultado;
+    try {
+        ReparteNotasDeTodos();
+    } catch (const Fin&) {
+        return resultado;
+    }
     const std::vector<PendientesDeDestino> grupos = LeePendientes(data::SharedDB(), tipo, codigo);
     CacheFuente cache;
     size_t atendidos = 0;

@@ -216,9 +216,10 @@ TEST_F(EstadoReplicacionTest, NotesAreWrittenInsideTheSaveAndGoWithItsRollback) 
         data::SaveTransaction transaccion(db.gCnn);
         db.gCnn.Execute("DELETE FROM TA_TAREAS WHERE USUARIO = 'REPLICA'");
         ActualizaGEmpresas(QStringLiteral("TA_TAREAS"), kAccionBorrar, data::SqlLiteral(kUser));
-        // The save sees its notes; any other connection sees none before the commit.
+        // The save sees its note (one, for every target); any other connection
+        // sees none before the commit.
         adodb::Recordset rs = db.gCnn.Execute(notes);
-        EXPECT_EQ(rs[0L].Value().toDouble(), 2.0);
+        EXPECT_EQ(rs[0L].Value().toDouble(), 1.0);
         rs.Close();
         EXPECT_EQ(QueryInt(kSource, notes), 0);
         // No commit: the save failed.
@@ -228,6 +229,27 @@ TEST_F(EstadoReplicacionTest, NotesAreWrittenInsideTheSaveAndGoWithItsRollback) 
     EXPECT_EQ(Grants(kGroup, kUser).size(), 2);
     EXPECT_EQ(Status(kPuntoVenta, kPos1Code, "ULTIMO_FALLO"), "<no row>");
     EXPECT_TRUE(operator_.Messages().empty());
+}
+
+TEST_F(EstadoReplicacionTest, NotesASaveLeftForEveryTargetAreSharedOutAndCopiedOnRetry) {
+    // A save committed its grants and its notes, and its process ended before the copies.
+    CreateUser(kSource, kUser, 6, QStringLiteral("Antes"));
+    CreaTablasReplicacion(data::SharedDB());
+    Exec(
+        kSource,
+        "INSERT INTO VANDRIA_REPLICACION_PENDIENTE (TIPO, CODIGO, LOTE, FECHA, TABLA, ACCION, VALOR1) VALUES "
+        "('TODOS', '', 'perdido', '2026-01-01T10:00:00', 'TA_TAREAS', 3, '''REPLICA'''),"
+        "('TODOS', '', 'perdido', '2026-01-01T10:00:00', 'TA_TAREAS', 1, '''REPLICA''')");
+
+    const ResultadoReintento resultado = ReintentaReplicacion();
+
+    // The point of sale that takes users and grants, and the group; not the one that keeps its own.
+    EXPECT_EQ(resultado.destinos, 2);
+    EXPECT_EQ(resultado.fallidos, 0);
+    EXPECT_EQ(Grants(kPos1, kUser), Grants(kSource, kUser));
+    EXPECT_EQ(Grants(kGroup, kUser), Grants(kSource, kUser));
+    EXPECT_EQ(Grants(kPos2, kUser).size(), 2);
+    EXPECT_EQ(QueryInt(kSource, "SELECT COUNT(*) FROM VANDRIA_REPLICACION_PENDIENTE"), 0);
 }
 
 TEST_F(EstadoReplicacionTest, RetriedDeleteDoesNotUndoALaterCopyOfTheSameRows) {

@@ -38,6 +38,9 @@ W* Named(W* widget, const QString& name) {
 QPointer<FrmEstadoReplicacion> abierta;
 
 QString Nombre(const DestinoReplicacion& destino) {
+    // Notes of a save that ended before it shared them out: the next retry does.
+    if (destino.tipo == QLatin1String(kTipoTodos))
+        return QStringLiteral("Todos los destinos (sin repartir)");
     if (destino.EsGrupo())
         return destino.descripcion.isEmpty() ? QStringLiteral("Base del grupo de empresas")
                                              : destino.descripcion;
