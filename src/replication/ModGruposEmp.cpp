@@ -19,8 +19,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace vandria::replication {
