@@ -121,7 +121,9 @@ struct ResultadoReintento {
 // Copies again what is owed to one target (tipo and codigo) or to all (tipo
 // empty): per target, in one transaction, the current source rows of every
 // noted change, through the same copy as a save. Success removes the notes and
-// records it; failure (told to the operator as in a save) keeps them.
+// records it; failure (told to the operator as in a save) keeps them. Notes a
+// save left for every target are shared out first. Reading the notes throws
+// what the connection throws.
 ResultadoReintento ReintentaReplicacion(const QString& tipo = {}, const QString& codigo = {});
 
 }  // namespace vandria::replication
