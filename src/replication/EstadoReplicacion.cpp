@@ -115,18 +115,19 @@ void CreaTablasReplicacion(data::DB_Dll& db) {
 }
 
 void AnotaPendientes(data::DB_Dll& db, const QString& lote, const QList<DestinoReplicacion>& destinos,
-                     const CambioReplicado& cambio) {
-    if (destinos.isEmpty())
-        return;
-    QString comunes = SqlLiteral(lote) + ", " + SqlLiteral(Momento(QDateTime::currentDateTime())) + ", " +
-                      Nulo(data::gUsuarioLogeado) + ", " + SqlLiteral(cambio.tabla) + ", " +
-                      QString::number(cambio.accion);
-    for (const QString& valor : cambio.valores)
-        comunes += ", " + Nulo(valor);
-    comunes += ", " + Nulo(cambio.condicion);
+                     const std::vector<CambioReplicado>& cambios) {
+    const QString comunes = SqlLiteral(lote) + ", " + SqlLiteral(Momento(QDateTime::currentDateTime())) +
+                            ", " + Nulo(data::gUsuarioLogeado);
     QStringList filas;
-    for (const DestinoReplicacion& destino : destinos)
-        filas << "(" + SqlLiteral(destino.tipo) + ", " + SqlLiteral(destino.codigo) + ", " + comunes + ")";
+    for (const DestinoReplicacion& destino : destinos) {
+        for (const CambioReplicado& cambio : cambios) {
+            QString fila = "(" + SqlLiteral(destino.tipo) + ", " + SqlLiteral(destino.codigo) + ", " +
+                           comunes + ", " + SqlLiteral(cambio.tabla) + ", " + QString::number(cambio.accion);
+            for (const QString& valor : cambio.valores)
+                fila += ", " + Nulo(valor);
+            filas << fila + ", " + Nulo(cambio.condicion) + ")";
+        }
+    }
     for (const QString& sentencia : data::MultiRowInserts(
              "INSERT INTO " + kPendientes +
                  " (TIPO, CODIGO, LOTE, FECHA, ADMINISTRADOR, TABLA, ACCION, VALOR1, VALOR2, VALOR3, VALOR4,"
@@ -156,8 +157,7 @@ void RepartePendientes(data::DB_Dll& db, const QString& lote, qint64 hastaIdTodo
                        const std::vector<PendientesDeDestino>& deudas) {
     data::SaveTransaction transaccion(db.gCnn);
     for (const PendientesDeDestino& deuda : deudas)
-        for (const CambioReplicado& cambio : deuda.cambios)
-            AnotaPendientes(db, lote, {deuda.destino}, cambio);
+        AnotaPendientes(db, lote, {deuda.destino}, deuda.cambios);
     Ejecuta(db, "DELETE FROM " + kPendientes +
                     " WHERE TIPO = " + SqlLiteral(QString::fromLatin1(kTipoTodos)) +
                     (lote.isEmpty() ? " AND ID <= " + QString::number(hastaIdTodos)

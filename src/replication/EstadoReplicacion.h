@@ -16,9 +16,9 @@ class DB_Dll;
 // landed, the last one that did not and why, and the changes still owed to it.
 //
 // A save writes its changes' notes into the suite database in its own
-// transaction, as owed to every target (kTipoTodos): a committed change always
-// has its note, a save that rolls back leaves none, and the save itself only
-// gains a few inserts. Once the copies are done, in one transaction, the notes
+// transaction, just before its commit, as owed to every target (kTipoTodos): a
+// committed change always has its note, a save that rolls back leaves none, and
+// the save itself only gains a few multi-row inserts. Once the copies are done, in one transaction, the notes
 // are given to the targets that did not take them and the save's notes for
 // every target are dropped. A crash between the commit and that step leaves the
 // notes for every target, which a retry shares out first: nothing is lost, at
@@ -80,9 +80,9 @@ struct PendientesDeDestino {
 
 void CreaTablasReplicacion(data::DB_Dll& db);
 
-// Notes `cambio` as owed to every target of `destinos`, under the batch `lote`.
+// Notes `cambios`, in order, as owed to every target of `destinos`, under the batch `lote`.
 void AnotaPendientes(data::DB_Dll& db, const QString& lote, const QList<DestinoReplicacion>& destinos,
-                     const CambioReplicado& cambio);
+                     const std::vector<CambioReplicado>& cambios);
 
 // Drops every note of the batch (a batch given up before it was applied).
 void OlvidaLote(data::DB_Dll& db, const QString& lote);

@@ -698,6 +698,7 @@ struct Grabacion {
     std::vector<Cambio> cambios;
     QString lote;                      // the batch's name in the notes
     QHash<QString, bool> habilitadas;  // the group copy, per table
+    size_t anotados = 0;               // the first changes, already noted
     bool tablas = false;               // the notes' tables are known to exist
     bool anotado = false;              // notes were written
 };
@@ -707,17 +708,22 @@ Grabacion& LoteAbierto() {
     return grabacion;
 }
 
-// Notes the change as owed to every target, on the shared connection: inside
-// the save's transaction when the save holds one. Nothing is read here, so the
-// save gains only these inserts.
-void Anota(Grabacion& grabacion, const Cambio& cambio) {
+// Notes the changes not yet noted as owed to every target, on the shared
+// connection: just before the save's commit, inside its transaction, when the
+// save holds one. Nothing is read here, so the save gains only these inserts.
+void EscribeNotas(Grabacion& grabacion) {
+    if (grabacion.anotados >= grabacion.cambios.size())
+        return;
     data::DB_Dll& db = data::SharedDB();
     if (!grabacion.tablas) {
         CreaTablasReplicacion(db);
         grabacion.tablas = true;
     }
+    const std::vector<Cambio> nuevos(
+        grabacion.cambios.begin() + static_cast<std::ptrdiff_t>(grabacion.anotados), grabacion.cambios.end());
     AnotaPendientes(db, grabacion.lote, {DestinoReplicacion{QString::fromLatin1(kTipoTodos), {}, {}, {}, {}}},
-                    cambio);
+                    nuevos);
+    grabacion.anotados = grabacion.cambios.size();
     grabacion.anotado = true;
 }
 
@@ -789,21 +795,11 @@ void ActualizaGEmpresas(QString& Tabla, int32_t Accion, const QString& Valor1, c
     Cambio cambio{Tabla, Accion, {Valor1, Valor2, Valor3, Valor4, Valor5, Valor6}, Condicion};
     Grabacion& grabacion = LoteAbierto();
     if (grabacion.dueno) {
-        // A failing note fails the save that holds the batch: a change must not
-        // commit without the record of the targets it still owes.
-        Anota(grabacion, cambio);
         grabacion.cambios.push_back(std::move(cambio));
         return;
     }
-    // A change already committed on its own: its notes are written right after
-    // it, and when they cannot be, the copy still goes out as it always did.
+    // A change already committed on its own: its note is written right after it.
     LoteReplicacion propio;
-    try {
-        Anota(grabacion, cambio);
-    } catch (const std::exception&) {
-        // Without notes a target that fails loses this change, as before there
-        // were notes; the change itself is already in the source.
-    }
     grabacion.cambios.push_back(std::move(cambio));
     propio.Aplicar();
 }
@@ -824,12 +820,20 @@ LoteReplicacion::LoteReplicacion() {
         lote = Grabacion{};
         lote.dueno = this;
         lote.lote = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // A failing note fails the save that holds the batch: a change must not
+        // commit without the record of the targets it still owes.
+        data::SaveTransaction::SetBeforeCommit([](adodb::Connection& conexion) {
+            Grabacion& abierta = LoteAbierto();
+            if (abierta.dueno && &conexion == &data::SharedDB().gCnn)
+                EscribeNotas(abierta);
+        });
     }
 }
 
 LoteReplicacion::~LoteReplicacion() {
     Grabacion& lote = LoteAbierto();
     if (outer_ && lote.dueno == this) {
+        data::SaveTransaction::SetBeforeCommit({});
         // The save that opened the batch rolled back, and its notes with it; a
         // batch recorded outside a transaction drops them here.
         if (lote.anotado) {
@@ -847,10 +851,18 @@ void LoteReplicacion::Aplicar() {
     Grabacion& lote = LoteAbierto();
     if (!outer_ || lote.dueno != this)
         return;
+    data::SaveTransaction::SetBeforeCommit({});
     Grabacion grabacion = std::move(lote);
     lote = Grabacion{};
     if (grabacion.cambios.empty())
         return;
+    // Changes recorded outside a save's transaction are noted now, right after
+    // they were made; when that fails the copy still goes out as it always did.
+    try {
+        EscribeNotas(grabacion);
+    } catch (const std::exception&) {
+        // Only a target that fails now loses these changes, as before there were notes.
+    }
     Replica(grabacion.cambios, LeePuntosVenta(), grabacion.lote, grabacion.anotado, grabacion.habilitadas);
 }
 

@@ -216,12 +216,6 @@ TEST_F(EstadoReplicacionTest, NotesAreWrittenInsideTheSaveAndGoWithItsRollback) 
         data::SaveTransaction transaccion(db.gCnn);
         db.gCnn.Execute("DELETE FROM TA_TAREAS WHERE USUARIO = 'REPLICA'");
         ActualizaGEmpresas(QStringLiteral("TA_TAREAS"), kAccionBorrar, data::SqlLiteral(kUser));
-        // The save sees its note (one, for every target); any other connection
-        // sees none before the commit.
-        adodb::Recordset rs = db.gCnn.Execute(notes);
-        EXPECT_EQ(rs[0L].Value().toDouble(), 1.0);
-        rs.Close();
-        EXPECT_EQ(QueryInt(kSource, notes), 0);
         // No commit: the save failed.
     }
     EXPECT_EQ(QueryInt(kSource, notes), 0);
@@ -229,6 +223,25 @@ TEST_F(EstadoReplicacionTest, NotesAreWrittenInsideTheSaveAndGoWithItsRollback) 
     EXPECT_EQ(Grants(kGroup, kUser).size(), 2);
     EXPECT_EQ(Status(kPuntoVenta, kPos1Code, "ULTIMO_FALLO"), "<no row>");
     EXPECT_TRUE(operator_.Messages().empty());
+
+    // Notes that cannot be written take the save down with them: no change
+    // commits without the record of what the targets are owed.
+    Exec(kSource,
+         "CREATE TRIGGER sin_notas BEFORE INSERT ON VANDRIA_REPLICACION_PENDIENTE "
+         "BEGIN SELECT RAISE(ABORT, 'sin lugar para notas'); END");
+    EXPECT_THROW(Save(5), std::exception);
+    EXPECT_EQ(Grants(kSource, kUser).size(), 2);
+    EXPECT_EQ(Grants(kGroup, kUser).size(), 2);
+    EXPECT_TRUE(operator_.Messages().empty());
+
+    // Once they can, the same save commits with its note for every target, and
+    // shares it out to the point of sale it missed.
+    Exec(kSource, "DROP TRIGGER sin_notas");
+    operator_.Answer(ui::vbOK);
+    Save(5);
+    EXPECT_EQ(Grants(kSource, kUser).size(), 5);
+    EXPECT_EQ(Notes(kPuntoVenta, kPos1Code), kSaveNotes);
+    EXPECT_EQ(QueryInt(kSource, notes), 3);
 }
 
 TEST_F(EstadoReplicacionTest, NotesASaveLeftForEveryTargetAreSharedOutAndCopiedOnRetry) {
