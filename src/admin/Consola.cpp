@@ -12,6 +12,7 @@
 #include "platform/adodb/Recordset.h"
 #include "platform/shell/ProgramFolder.h"
 #include "platform/ui/Operator.h"
+#include "replication/EstadoReplicacion.h"
 #include "startup/Configuracion.h"
 #include "startup/IniciaSistema.h"
 #include "startup/Parametros.h"
@@ -79,7 +80,7 @@ const std::map<QString, std::pair<int, int>> kOrdenes = {
     {QStringLiteral("show"), {1, 1}},    {QStringLiteral("grant"), {2, -1}},
     {QStringLiteral("revoke"), {2, -1}}, {QStringLiteral("copy"), {2, 2}},
     {QStringLiteral("compare"), {2, 2}}, {QStringLiteral("export"), {1, 2}},
-    {QStringLiteral("import"), {1, 2}},
+    {QStringLiteral("import"), {1, 2}},  {QStringLiteral("replicacion"), {0, 1}},
 };
 
 std::optional<LineaDeOrdenes> Analiza(const QStringList& argumentos, QString& error) {
@@ -218,6 +219,40 @@ QStringList TareasDelMenu(data::DB_Dll& db) {
     return tareas;
 }
 
+// The state of each target of the replication, one line each; with
+// "reintentar", what is owed is copied again first. 0 when nothing is owed.
+int Replicacion(const QStringList& a, QTextStream& salida, QTextStream& errores) {
+    if (!a.isEmpty() && a[0] != QLatin1String("reintentar")) {
+        errores << "vandria-admin: replicacion admite solo \"reintentar\", no " << a[0] << "\n";
+        return kSalidaUso;
+    }
+    if (!a.isEmpty()) {
+        const replication::ResultadoReintento resultado = replication::ReintentaReplicacion();
+        salida << "reintentados " << resultado.destinos << ", sin copiar " << resultado.fallidos << "\n";
+    }
+    const auto fecha = [](const QDateTime& momento) {
+        return momento.isValid() ? momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                 : QStringLiteral("-");
+    };
+    qint64 pendientes = 0;
+    for (const replication::EstadoDestino& e : replication::LeeEstadoReplicacion(data::SharedDB())) {
+        const replication::DestinoReplicacion& d = e.destino;
+        const QString nombre = d.EsGrupo() ? QStringLiteral("grupo")
+                               : d.tipo == QLatin1String(replication::kTipoTodos)
+                                   ? QStringLiteral("todos")
+                                   : "punto de venta " + d.codigo;
+        salida << nombre << " (" << d.base << "): copiado " << fecha(e.ultimoExito);
+        if (e.ultimoExito.isValid())
+            salida << " (" << e.filasExito << " filas, " << e.sentenciasExito << " sentencias)";
+        salida << ", pendientes " << e.pendientes << ", fallo " << fecha(e.ultimoFallo);
+        if (!e.motivoFallo.isEmpty())
+            salida << ": " << e.motivoFallo.simplified();
+        salida << "\n";
+        pendientes += e.pendientes;
+    }
+    return pendientes == 0 ? kSalidaBien : kSalidaFalla;
+}
+
 int Orden(const LineaDeOrdenes& linea, QTextStream& salida, QTextStream& errores) {
     data::DB_Dll& db = data::SharedDB();
     const QString sistema = data::gParametroAdicional.trimmed().isEmpty()
@@ -226,6 +261,8 @@ int Orden(const LineaDeOrdenes& linea, QTextStream& salida, QTextStream& errores
     const QStringList& a = linea.argumentos;
     const QString& orden = linea.orden;
 
+    if (orden == QLatin1String("replicacion"))
+        return Replicacion(a, salida, errores);
     if (orden == QLatin1String("show")) {
         const Documento documento = LeeDocumento(db, sistema, a[0]);
         salida << (documento.grupo ? "grupo " : "usuario ") << documento.usuario.nombre << "\n";
@@ -353,6 +390,8 @@ QString AyudaConsola() {
         "  compare A B                muestra las diferencias (< solo en A, > solo en B)\n"
         "  export USUARIO [ARCHIVO]   escribe los permisos en JSON (vandria.permisos, versión 1)\n"
         "  import ARCHIVO [USUARIO]   graba los permisos del archivo (en USUARIO si se indica)\n"
+        "  replicacion [reintentar]   estado de la réplica por destino (con reintentar, copia antes lo\n"
+        "                             pendiente); sale con 1 si quedan cambios sin copiar\n"
         "\n"
         "Opciones:\n"
         "  --parametros CADENA   la cadena de parámetros de la suite (servidor, base, usuario, contraseña)\n"

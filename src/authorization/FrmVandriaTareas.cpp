@@ -17,6 +17,7 @@
 #include "platform/ui/Operator.h"
 #include "platform/ui/ProgramExit.h"
 #include "platform/ui/qt/CommandBar.h"
+#include "replication/widgets/FrmEstadoReplicacion.h"
 #include "startup/IniciaSistema.h"
 #include "startup/ReportaError.h"
 #include "startup/Steps.h"
@@ -131,6 +132,11 @@ void FrmVandriaTareas::ConectaEventos() {
         Evento(QStringLiteral("cmdComparar_Click"), [this, recarga] {
             compare::FrmComparacion::Mostrar(PExeName, UsuarioCargado(), this, recarga);
         });
+        });
+    });
+    connect(cmdReplicacion, &QPushButton::clicked, this, [this] {
+        Evento(QStringLiteral("cmdReplicacion_Click"),
+               [this] { replication::FrmEstadoReplicacion::Mostrar(this); });
     });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(chkProvBlockCondCpra, &QCheckBox::toggled, this, [this] { chkProvBlockCondCpra_Click(); });

@@ -137,10 +137,11 @@ public:
     QPushButton* CmdAplicarDatos = nullptr;
     QFrame* Frame3 = nullptr;
     QPushButton* cmdGrupos = nullptr;
-    QPushButton* cmdAuditoria = nullptr;  // the audit trail's browse screen
+    QPushButton* cmdAuditoria = nullptr;    // the audit trail's browse screen
+    QPushButton* cmdReplicacion = nullptr;  // the replication's state per target
     // Who holds the task selected in the tree.
     QPushButton* cmdQuienTiene = nullptr;
-    QPushButton* cmdComparar = nullptr;   // the comparison of two users, and the selective copy
+    QPushButton* cmdComparar = nullptr;  // the comparison of two users, and the selective copy
     QLabel* Label6 = nullptr;
     QLabel* lblGrupo = nullptr;
     QPushButton* Command1 = nullptr;

@@ -100,6 +100,8 @@ void FrmVandriaTareas::CreaControles() {
     cmdQuienTiene =
         Named(new QPushButton(QStringLiteral("&Quién tiene"), Frame3), QStringLiteral("cmdQuienTiene"));
     cmdComparar = Named(new QPushButton(QStringLiteral("&Comparar"), Frame3), QStringLiteral("cmdComparar"));
+    cmdReplicacion =
+        Named(new QPushButton(QStringLiteral("&Replicación"), Frame3), QStringLiteral("cmdReplicacion"));
     Label6 = Named(new QLabel(QStringLiteral("Grupo:"), Frame3), QStringLiteral("Label6"));
     lblGrupo = Named(new QLabel(QStringLiteral("..."), Frame3), QStringLiteral("lblGrupo"));
     QFont grupo = lblGrupo->font();
@@ -111,6 +113,7 @@ void FrmVandriaTareas::CreaControles() {
     pie->addWidget(cmdAuditoria);
     pie->addWidget(cmdQuienTiene);
     pie->addWidget(cmdComparar);
+    pie->addWidget(cmdReplicacion);
     pie->addSpacing(12);
     pie->addWidget(Label6);
     pie->addWidget(lblGrupo);

@@ -1,6 +1,7 @@
 #include "data/RowSets.h"
 
 #include <exception>
+#include <utility>
 
 namespace vandria::data {
 
@@ -26,7 +27,22 @@ SaveTransaction::~SaveTransaction() {
     }
 }
 
+namespace {
+
+std::function<void(adodb::Connection&)>& BeforeCommit() {
+    static std::function<void(adodb::Connection&)> step;
+    return step;
+}
+
+}  // namespace
+
+void SaveTransaction::SetBeforeCommit(std::function<void(adodb::Connection&)> step) {
+    BeforeCommit() = std::move(step);
+}
+
 void SaveTransaction::Commit() {
+    if (BeforeCommit())
+        BeforeCommit()(connection_);
     connection_.CommitTrans();
     open_ = false;
 }

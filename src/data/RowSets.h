@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Writing a set of rows as one change: the transaction that makes a save all
 // or nothing, and the multi-row inserts that keep a large set to a handful of
 // statements.
@@ -23,6 +25,12 @@ QStringList MultiRowInserts(const QString& head, const QStringList& rows);
 // commit throw what the connection throws.
 class SaveTransaction {
 public:
+    // A step that must run inside every save's transaction, just before its
+    // commit, on the committing connection (the replication writes there what
+    // the other databases are still owed). One at a time; an empty function
+    // clears it. A step that throws makes Commit throw, and the save rolls back.
+    static void SetBeforeCommit(std::function<void(adodb::Connection&)> step);
+
     explicit SaveTransaction(adodb::Connection& connection);
     ~SaveTransaction();
     SaveTransaction(const SaveTransaction&) = delete;

@@ -1,5 +1,7 @@
 #include "replication/ModGruposEmp.h"
 
+#include "replication/EstadoReplicacion.h"
+
 #include "data/DB_Dll.h"
 #include "data/RowSets.h"
 #include "data/Session.h"
@@ -13,6 +15,7 @@
 #include "startup/Sentencias.h"
 
 #include <QHash>
+#include <QUuid>
 
 #include <map>
 #include <memory>
@@ -25,12 +28,7 @@ namespace {
 const QString kAdminMarker = QStringLiteral("@ADMIN_");
 
 // One change handed to the replication: what ActualizaGEmpresas was called with.
-struct Cambio {
-    QString tabla;
-    int32_t accion = 0;
-    std::array<QString, 6> valores;
-    QString condicion;
-};
+using Cambio = CambioReplicado;
 
 // ---- Table families -------------------------------------------------------------
 
@@ -132,6 +130,12 @@ struct PuntoVenta {
 // The operator ended the routine from the error dialog.
 struct Fin {};
 
+// The description of the last failure a step met, as the error dialog showed it.
+QString& UltimoMotivo() {
+    static QString motivo;
+    return motivo;
+}
+
 // Runs one step; a database failure goes to the error dialog under
 // "ActualizaGEmpresas": retry repeats the step, ignore goes on without it (false),
 // anything else ends the routine (Fin).
@@ -142,6 +146,7 @@ bool Paso(Step&& step) {
             step();
             return true;
         } catch (const adodb::ComError& error) {
+            UltimoMotivo() = error.Description();
             const int answer = startup::ReportaError(suite::Failure::From(error), std::nullopt,
                                                      QStringLiteral("ActualizaGEmpresas"));
             if (answer == ui::vbRetry)
@@ -203,8 +208,16 @@ struct Filas {
 
 using CacheFuente = std::map<QString, std::shared_ptr<const Filas>>;
 
-// How the changes went on one target.
+// How one change went on one target.
 enum class Resultado { Hecho, Fallo };
+
+// How the copy to one target ended.
+struct Desenlace {
+    bool hecho = false;
+    QString motivo;  // what the operator was told, when it did not land
+    qint64 filas = 0;
+    qint64 sentencias = 0;
+};
 
 // The changes of one run on one target database, inside one transaction.
 class CopiaDestino {
@@ -212,26 +225,33 @@ public:
     CopiaDestino(const QString& servidor, const QString& base, const QString& permisos, CacheFuente& cache)
         : servidor_(servidor), base_(base), permisos_(permisos), cache_(cache), destino_(Destino()) {}
 
-    void Ejecuta(const std::vector<const Cambio*>& cambios) {
+    // A change skipped at the operator's word, or a failing statement, makes the
+    // whole copy count as not landed: its notes stay for a retry.
+    Desenlace Ejecuta(const std::vector<const Cambio*>& cambios) {
         ConectaEmpresaGrupo(servidor_, base_);
         // An unreachable target was already told to the operator while opening.
-        if (!destino_.gOpenFlag)
-            return;
+        if (!destino_.gOpenFlag) {
+            QString motivo = "No se pudo conectar a la base de datos " + base_ + " Server: " + servidor_;
+            if (destino_.gCnn.GetErrors().Count() > 0)
+                motivo += "\r\n" + destino_.gCnn.GetErrors().Item(0).Description;
+            Falla(motivo);
+            return desenlace_;
+        }
         bool begun = false;
-        if (!Paso([&] {
+        if (!PasoDestino([&] {
                 destino_.gCnn.GetErrors().Clear();
                 destino_.gCnn.BeginTrans();
                 begun = true;
             })) {
-            return;
+            return desenlace_;
         }
         enTransaccion_ = begun;
         try {
             for (const Cambio* cambio : cambios) {
                 if (Copia(*cambio) == Resultado::Fallo)
-                    return;
+                    return desenlace_;
             }
-            Paso([&] {
+            PasoDestino([&] {
                 destino_.gCnn.CommitTrans();
                 enTransaccion_ = false;
             });
@@ -240,10 +260,27 @@ public:
             throw;
         }
         Deshace();
+        desenlace_.hecho = !fallo_;
+        return desenlace_;
     }
 
 private:
     bool Permite(int position) const { return permisos_.mid(position, 1) == QLatin1String("1"); }
+
+    // The first failure on this target is the one the record keeps.
+    void Falla(const QString& motivo) {
+        if (!fallo_)
+            desenlace_.motivo = motivo;
+        fallo_ = true;
+    }
+
+    template <typename Step>
+    bool PasoDestino(Step&& step) {
+        if (Paso(std::forward<Step>(step)))
+            return true;
+        Falla(UltimoMotivo());
+        return false;
+    }
 
     void Deshace() {
         if (!enTransaccion_)
@@ -305,7 +342,7 @@ private:
         }
         adodb::Recordset existentes;
         bool hayFila = false;
-        if (!Paso([&] {
+        if (!PasoDestino([&] {
                 destino_.AbrirRecordset("SELECT * FROM " + t + w, existentes, nullptr,
                                         adodb::adOpenForwardOnly, adodb::adLockReadOnly);
                 hayFila = !existentes.EOF_();
@@ -324,7 +361,7 @@ private:
         data::DB_Dll& fuente = data::SharedDB();
         auto filas = std::make_shared<Filas>();
         adodb::Recordset rs;
-        if (!Paso([&] {
+        if (!PasoDestino([&] {
                 fuente.AbrirRecordset(sentencia, rs, nullptr, adodb::adOpenForwardOnly,
                                       adodb::adLockReadOnly);
                 const adodb::Fields fields = rs.GetFields();
@@ -397,7 +434,7 @@ private:
         data::DB_Dll& fuente = data::SharedDB();
         adodb::Recordset rs;
         QString lista;
-        const bool leido = Paso([&] {
+        const bool leido = PasoDestino([&] {
             lista.clear();
             fuente.AbrirRecordset("SELECT * FROM  " + tabla + w, rs, nullptr, adodb::adOpenForwardOnly,
                                   adodb::adLockReadOnly);
@@ -433,24 +470,30 @@ private:
         adodb::Errors& errores = destino_.gCnn.GetErrors();
         errores.Clear();
         QString texto = sentencia;
-        destino_.EjecutaConsultaSQL(texto);
-        if (errores.Count() == 0)
+        long afectadas = 0;
+        destino_.EjecutaConsultaSQL(texto, &afectadas);
+        if (errores.Count() == 0) {
+            ++desenlace_.sentencias;
+            desenlace_.filas += std::max(afectadas, 0L);
             return Resultado::Hecho;
+        }
         const adodb::Error primero = errores.Item(0);
         Deshace();
+        QString mensaje;
         if (insercion) {
+            mensaje = "Error en base de datos " + primero.Description;
             ui::Dll_Display().CartelCerrar();
-            ui::MsgBox("Error en base de datos " + primero.Description, ui::vbInformation + ui::vbOKOnly,
-                       QStringLiteral("Atencion"));
+            ui::MsgBox(mensaje, ui::vbInformation + ui::vbOKOnly, QStringLiteral("Atencion"));
         } else {
             QString proceso = shell::ExecutableName() + "/" + servidor_;
             startup::GrabaErrorAux(texto, proceso, static_cast<int32_t>(primero.NativeError),
                                    primero.Description);
+            mensaje = primero.Description + "\r\n" + "No se pudo actualizar la base de datos " + base_ +
+                      " Server: " + servidor_;
             ui::Dll_Display().CartelCerrar();
-            ui::MsgBox(primero.Description + "\r\n" + "No se pudo actualizar la base de datos " + base_ +
-                           " Server: " + servidor_,
-                       ui::vbCritical + ui::vbOKOnly, QStringLiteral("Atención"));
+            ui::MsgBox(mensaje, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Atención"));
         }
+        Falla(mensaje);
         return Resultado::Fallo;
     }
 
@@ -461,18 +504,24 @@ private:
     data::DB_Dll& destino_;
     bool enTransaccion_ = false;
     std::map<QString, QString> columnas_;
+    bool fallo_ = false;
+    Desenlace desenlace_;
 };
 
-std::vector<PuntoVenta> LeePuntosVenta() {
+// The active points of sale, by code; with `codigo`, that one point of sale
+// whatever its state (a retry asked for it by name).
+std::vector<PuntoVenta> LeePuntosVenta(const QString& codigo = {}) {
     std::vector<PuntoVenta> puntos;
     data::DB_Dll& shared = data::SharedDB();
     adodb::Recordset rs;
+    const QString sentencia =
+        codigo.isEmpty()
+            ? QStringLiteral(
+                  "SELECT * FROM V_TA_TPV  with(nolock)  WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO ")
+            : "SELECT * FROM V_TA_TPV  with(nolock)  WHERE CODIGO = " + data::SqlLiteral(codigo);
     Paso([&] {
         puntos.clear();
-        shared.AbrirRecordset(
-            QStringLiteral(
-                "SELECT * FROM V_TA_TPV  with(nolock)  WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO "),
-            rs, nullptr, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
+        shared.AbrirRecordset(sentencia, rs, nullptr, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
         while (!rs.EOF_()) {
             PuntoVenta punto;
             punto.codigo = rs["Codigo"].Value().toString();
@@ -491,61 +540,155 @@ std::vector<PuntoVenta> LeePuntosVenta() {
     return puntos;
 }
 
-// Sends the changes, in order, to every active point of sale that receives their
-// tables and to the company-group database; each target gets all of them in one
-// transaction or none.
-void Replica(const std::vector<Cambio>& cambios) {
-    CacheFuente cache;
-    try {
-        for (const PuntoVenta& punto : LeePuntosVenta()) {
-            std::vector<const Cambio*> propios;
-            for (const Cambio& cambio : cambios) {
-                if (punto.Recibe(cambio.tabla))
-                    propios.push_back(&cambio);
-            }
-            if (propios.empty())
-                continue;
-            // These databases are reached with their own name as login and password.
-            QString servidor = punto.server;
-            QString base = punto.dbname;
-            QString usuario = punto.dbname;
-            QString password = punto.dbname;
-            if (!ConectaPuntoVenta(servidor, base, usuario, password, punto.codigo, QString(), true)) {
-                ui::MsgBox("No se pudo conectar al Punto de ventas " + punto.descripcion,
-                           ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
-                continue;
-            }
-            data::DB_Dll& probe = Sondeo();
-            if (probe.gCnn.State() == adodb::adStateOpen) {
-                try {
-                    probe.gCnn.Close();
-                } catch (const adodb::ComError&) {
-                    // Closing a probe that already lost its connection changes nothing.
-                }
-            }
-            probe.gOpenFlag = false;
-            CopiaDestino(startup::NombreServidor(punto.server.trimmed()), punto.dbname, QStringLiteral("111"),
-                         cache)
-                .Ejecuta(propios);
-        }
+DestinoReplicacion DestinoDe(const PuntoVenta& punto) {
+    return {QString::fromLatin1(kTipoPuntoVenta), punto.codigo, punto.descripcion.trimmed(),
+            punto.server.trimmed(), punto.dbname.trimmed()};
+}
 
-        std::vector<const Cambio*> delGrupo;
-        QHash<QString, bool> habilitadas;
-        for (const Cambio& cambio : cambios) {
-            const QString clave = cambio.tabla.toUpper();
-            if (!habilitadas.contains(clave))
-                habilitadas.insert(clave, ReplicaHabilitada(cambio.tabla));
-            if (habilitadas.value(clave))
-                delGrupo.push_back(&cambio);
+DestinoReplicacion DestinoGrupo() {
+    return {QString::fromLatin1(kTipoGrupo), QString(), QStringLiteral("Base del grupo de empresas"),
+            startup::Cfg(QStringLiteral("GRP_Server")).trimmed(),
+            startup::Cfg(QStringLiteral("GRP_Base")).trimmed()};
+}
+
+// The copy to a point of sale: the probe first, and an unreachable one is told.
+Desenlace CopiaPuntoVenta(const PuntoVenta& punto, const std::vector<const Cambio*>& cambios,
+                          CacheFuente& cache) {
+    // These databases are reached with their own name as login and password.
+    QString servidor = punto.server;
+    QString base = punto.dbname;
+    QString usuario = punto.dbname;
+    QString password = punto.dbname;
+    if (!ConectaPuntoVenta(servidor, base, usuario, password, punto.codigo, QString(), true)) {
+        const QString mensaje = "No se pudo conectar al Punto de ventas " + punto.descripcion;
+        ui::MsgBox(mensaje, ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        return {false, mensaje};
+    }
+    data::DB_Dll& probe = Sondeo();
+    if (probe.gCnn.State() == adodb::adStateOpen) {
+        try {
+            probe.gCnn.Close();
+        } catch (const adodb::ComError&) {
+            // Closing a probe that already lost its connection changes nothing.
         }
-        if (delGrupo.empty())
-            return;
-        const QString tipos = startup::Cfg(QStringLiteral("GRP_Tipos")).trimmed();
-        const QString servidor = startup::Cfg(QStringLiteral("GRP_Server")).trimmed();
-        const QString base = startup::Cfg(QStringLiteral("GRP_Base")).trimmed();
-        CopiaDestino(servidor, base, tipos, cache).Ejecuta(delGrupo);
+    }
+    probe.gOpenFlag = false;
+    return CopiaDestino(startup::NombreServidor(punto.server.trimmed()), punto.dbname, QStringLiteral("111"),
+                        cache)
+        .Ejecuta(cambios);
+}
+
+Desenlace CopiaGrupo(const std::vector<const Cambio*>& cambios, CacheFuente& cache) {
+    const QString tipos = startup::Cfg(QStringLiteral("GRP_Tipos")).trimmed();
+    const QString servidor = startup::Cfg(QStringLiteral("GRP_Server")).trimmed();
+    const QString base = startup::Cfg(QStringLiteral("GRP_Base")).trimmed();
+    return CopiaDestino(servidor, base, tipos, cache).Ejecuta(cambios);
+}
+
+// Records how the copy to a target ended. The record never stops the copy to the
+// others: when it cannot be written the notes stay, and at worst a later retry
+// copies the same current rows once more.
+void Registra(const DestinoReplicacion& destino, const Desenlace& desenlace, const QString& lote,
+              qint64 hastaId) {
+    data::DB_Dll& db = data::SharedDB();
+    try {
+        if (desenlace.hecho)
+            RegistraExito(db, destino, lote, hastaId, desenlace.filas, desenlace.sentencias);
+        else
+            RegistraFallo(db, destino, desenlace.motivo);
+    } catch (const std::exception&) {
+        // See above: nothing is lost, only the record of this attempt.
+    }
+}
+
+// Runs the copy to one target and records it; true when it landed. The
+// operator ending the routine is recorded as this target's failure and ends
+// the run.
+template <typename Copia>
+bool Atiende(const DestinoReplicacion& destino, const QString& lote, qint64 hastaId, Copia&& copia) {
+    Desenlace desenlace;
+    try {
+        desenlace = copia();
     } catch (const Fin&) {
-        // The operator ended the routine; the open target was rolled back.
+        Registra(destino, {false, "Replicación interrumpida por el operador: " + UltimoMotivo()}, lote,
+                 hastaId);
+        throw;
+    }
+    Registra(destino, desenlace, lote, hastaId);
+    return desenlace.hecho;
+}
+
+bool Habilitada(QHash<QString, bool>& habilitadas, const QString& tabla) {
+    const QString clave = tabla.toUpper();
+    auto found = habilitadas.find(clave);
+    if (found == habilitadas.end())
+        found = habilitadas.insert(clave, ReplicaHabilitada(tabla));
+    return found.value();
+}
+
+// Sends the changes of the batch `lote`, in order, to every point of sale of
+// `puntos` that receives their tables and to the company-group database; each
+// target gets all of them in one transaction or none, and its record is written
+// right after. With `repartir` (the batch's notes were written), the targets
+// that did not take the changes are then given their notes.
+void Replica(const std::vector<Cambio>& cambios, const std::vector<PuntoVenta>& puntos, const QString& lote,
+             bool repartir, QHash<QString, bool>& habilitadas) {
+    struct Objetivo {
+        DestinoReplicacion destino;
+        const PuntoVenta* punto = nullptr;  // none: the group
+        std::vector<const Cambio*> cambios;
+    };
+    std::vector<Objetivo> objetivos;
+    for (const PuntoVenta& punto : puntos) {
+        Objetivo objetivo{DestinoDe(punto), &punto, {}};
+        for (const Cambio& cambio : cambios) {
+            if (punto.Recibe(cambio.tabla))
+                objetivo.cambios.push_back(&cambio);
+        }
+        if (!objetivo.cambios.empty())
+            objetivos.push_back(std::move(objetivo));
+    }
+    Objetivo grupo{{}, nullptr, {}};
+    for (const Cambio& cambio : cambios) {
+        if (Habilitada(habilitadas, cambio.tabla))
+            grupo.cambios.push_back(&cambio);
+    }
+    if (!grupo.cambios.empty()) {
+        grupo.destino = DestinoGrupo();
+        objetivos.push_back(std::move(grupo));
+    }
+
+    CacheFuente cache;
+    std::vector<PendientesDeDestino> deudas;
+    const auto debe = [&](const Objetivo& objetivo) {
+        PendientesDeDestino deuda{objetivo.destino, {}, 0};
+        for (const Cambio* cambio : objetivo.cambios)
+            deuda.cambios.push_back(*cambio);
+        deudas.push_back(std::move(deuda));
+    };
+    size_t i = 0;
+    try {
+        for (; i < objetivos.size(); ++i) {
+            const Objetivo& objetivo = objetivos[i];
+            const bool hecho = Atiende(objetivo.destino, lote, 0, [&] {
+                return objetivo.punto ? CopiaPuntoVenta(*objetivo.punto, objetivo.cambios, cache)
+                                      : CopiaGrupo(objetivo.cambios, cache);
+            });
+            if (!hecho)
+                debe(objetivo);
+        }
+    } catch (const Fin&) {
+        // The operator ended the routine: the open target was rolled back, and it
+        // and the targets not reached owe the changes.
+        for (; i < objetivos.size(); ++i)
+            debe(objetivos[i]);
+    }
+    if (!repartir)
+        return;
+    try {
+        RepartePendientes(data::SharedDB(), lote, 0, deudas);
+    } catch (const std::exception&) {
+        // The notes for every target stay; a retry shares them out first.
     }
 }
 
@@ -553,11 +696,90 @@ void Replica(const std::vector<Cambio>& cambios) {
 struct Grabacion {
     const LoteReplicacion* dueno = nullptr;
     std::vector<Cambio> cambios;
+    QString lote;                      // the batch's name in the notes
+    QHash<QString, bool> habilitadas;  // the group copy, per table
+    size_t anotados = 0;               // the first changes, already noted
+    bool tablas = false;               // the notes' tables are known to exist
+    bool anotado = false;              // notes were written
 };
 
 Grabacion& LoteAbierto() {
     static Grabacion grabacion;
     return grabacion;
+}
+
+// Notes the changes not yet noted as owed to every target, on the shared
+// connection: just before the save's commit, inside its transaction, when the
+// save holds one. Nothing is read here, so the save gains only these inserts.
+void EscribeNotas(Grabacion& grabacion) {
+    if (grabacion.anotados >= grabacion.cambios.size())
+        return;
+    data::DB_Dll& db = data::SharedDB();
+    if (!grabacion.tablas) {
+        CreaTablasReplicacion(db);
+        grabacion.tablas = true;
+    }
+    const std::vector<Cambio> nuevos(
+        grabacion.cambios.begin() + static_cast<std::ptrdiff_t>(grabacion.anotados), grabacion.cambios.end());
+    AnotaPendientes(db, grabacion.lote, {DestinoReplicacion{QString::fromLatin1(kTipoTodos), {}, {}, {}, {}}},
+                    nuevos);
+    grabacion.anotados = grabacion.cambios.size();
+    grabacion.anotado = true;
+}
+
+// The notes a save left for every target (its process ended before it shared
+// them out) go to the targets that receive them as the settings stand now.
+void ReparteNotasDeTodos() {
+    data::DB_Dll& db = data::SharedDB();
+    const std::vector<PendientesDeDestino> todos = LeePendientes(db, QString::fromLatin1(kTipoTodos), {});
+    if (todos.empty())
+        return;
+    const PendientesDeDestino& notas = todos.front();
+    std::vector<PendientesDeDestino> deudas;
+    for (const PuntoVenta& punto : LeePuntosVenta()) {
+        PendientesDeDestino deuda{DestinoDe(punto), {}, 0};
+        for (const Cambio& cambio : notas.cambios) {
+            if (punto.Recibe(cambio.tabla))
+                deuda.cambios.push_back(cambio);
+        }
+        if (!deuda.cambios.empty())
+            deudas.push_back(std::move(deuda));
+    }
+    QHash<QString, bool> habilitadas;
+    PendientesDeDestino grupo{{QString::fromLatin1(kTipoGrupo), {}, {}, {}, {}}, {}, 0};
+    for (const Cambio& cambio : notas.cambios) {
+        if (Habilitada(habilitadas, cambio.tabla))
+            grupo.cambios.push_back(cambio);
+    }
+    if (!grupo.cambios.empty())
+        deudas.push_back(std::move(grupo));
+    RepartePendientes(db, {}, notas.hastaId, deudas);
+}
+
+bool MismasFilas(const Cambio& a, const Cambio& b) {
+    return a.tabla.compare(b.tabla, Qt::CaseInsensitive) == 0 && a.valores == b.valores &&
+           a.condicion == b.condicion;
+}
+
+// A noted delete is sent again followed by a copy of the source's rows under the
+// same keys (unless the notes already follow it with one): a later change of
+// those rows may have reached the target before this retry, and what the target
+// must hold is what the source holds now.
+std::vector<Cambio> ParaReintento(const std::vector<Cambio>& cambios) {
+    std::vector<Cambio> reintento;
+    for (size_t i = 0; i < cambios.size(); ++i) {
+        reintento.push_back(cambios[i]);
+        if (cambios[i].accion != kAccionBorrar)
+            continue;
+        const bool sigueCopia = i + 1 < cambios.size() && cambios[i + 1].accion != kAccionBorrar &&
+                                MismasFilas(cambios[i], cambios[i + 1]);
+        if (!sigueCopia) {
+            Cambio copia = cambios[i];
+            copia.accion = kAccionInsertar;
+            reintento.push_back(std::move(copia));
+        }
+    }
+    return reintento;
 }
 
 }  // namespace
@@ -571,12 +793,15 @@ void ActualizaGEmpresas(QString& Tabla, int32_t Accion, const QString& Valor1, c
     if (Accion != kAccionInsertar && Accion != kAccionActualizar && Accion != kAccionBorrar)
         return;
     Cambio cambio{Tabla, Accion, {Valor1, Valor2, Valor3, Valor4, Valor5, Valor6}, Condicion};
-    Grabacion& lote = LoteAbierto();
-    if (lote.dueno) {
-        lote.cambios.push_back(std::move(cambio));
+    Grabacion& grabacion = LoteAbierto();
+    if (grabacion.dueno) {
+        grabacion.cambios.push_back(std::move(cambio));
         return;
     }
-    Replica({cambio});
+    // A change already committed on its own: its note is written right after it.
+    LoteReplicacion propio;
+    grabacion.cambios.push_back(std::move(cambio));
+    propio.Aplicar();
 }
 
 void ActualizaGEmpresas(const QString& Tabla, int32_t Accion, const QString& Valor1, const QString& Valor2,
@@ -592,16 +817,33 @@ LoteReplicacion::LoteReplicacion() {
     Grabacion& lote = LoteAbierto();
     outer_ = lote.dueno == nullptr;
     if (outer_) {
+        lote = Grabacion{};
         lote.dueno = this;
-        lote.cambios.clear();
+        lote.lote = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // A failing note fails the save that holds the batch: a change must not
+        // commit without the record of the targets it still owes.
+        data::SaveTransaction::SetBeforeCommit([](adodb::Connection& conexion) {
+            Grabacion& abierta = LoteAbierto();
+            if (abierta.dueno && &conexion == &data::SharedDB().gCnn)
+                EscribeNotas(abierta);
+        });
     }
 }
 
 LoteReplicacion::~LoteReplicacion() {
     Grabacion& lote = LoteAbierto();
     if (outer_ && lote.dueno == this) {
-        lote.dueno = nullptr;
-        lote.cambios.clear();
+        data::SaveTransaction::SetBeforeCommit({});
+        // The save that opened the batch rolled back, and its notes with it; a
+        // batch recorded outside a transaction drops them here.
+        if (lote.anotado) {
+            try {
+                OlvidaLote(data::SharedDB(), lote.lote);
+            } catch (const std::exception&) {
+                // Notes left behind only make a retry copy the current rows again.
+            }
+        }
+        lote = Grabacion{};
     }
 }
 
@@ -609,11 +851,66 @@ void LoteReplicacion::Aplicar() {
     Grabacion& lote = LoteAbierto();
     if (!outer_ || lote.dueno != this)
         return;
-    std::vector<Cambio> cambios = std::move(lote.cambios);
-    lote.cambios.clear();
-    lote.dueno = nullptr;
-    if (!cambios.empty())
-        Replica(cambios);
+    data::SaveTransaction::SetBeforeCommit({});
+    Grabacion grabacion = std::move(lote);
+    lote = Grabacion{};
+    if (grabacion.cambios.empty())
+        return;
+    // Changes recorded outside a save's transaction are noted now, right after
+    // they were made; when that fails the copy still goes out as it always did.
+    try {
+        EscribeNotas(grabacion);
+    } catch (const std::exception&) {
+        // Only a target that fails now loses these changes, as before there were notes.
+    }
+    Replica(grabacion.cambios, LeePuntosVenta(), grabacion.lote, grabacion.anotado, grabacion.habilitadas);
+}
+
+ResultadoReintento ReintentaReplicacion(const QString& tipo, const QString& codigo) {
+    ResultadoReintento resultado;
+    try {
+        ReparteNotasDeTodos();
+    } catch (const Fin&) {
+        return resultado;
+    }
+    const std::vector<PendientesDeDestino> grupos = LeePendientes(data::SharedDB(), tipo, codigo);
+    CacheFuente cache;
+    size_t atendidos = 0;
+    try {
+        for (const PendientesDeDestino& grupo : grupos) {
+            ++atendidos;
+            ++resultado.destinos;
+            const std::vector<Cambio> cambios = ParaReintento(grupo.cambios);
+            std::vector<const Cambio*> punteros;
+            for (const Cambio& cambio : cambios)
+                punteros.push_back(&cambio);
+            bool hecho = false;
+            if (grupo.destino.EsGrupo()) {
+                hecho =
+                    Atiende(DestinoGrupo(), {}, grupo.hastaId, [&] { return CopiaGrupo(punteros, cache); });
+            } else {
+                const std::vector<PuntoVenta> puntos = LeePuntosVenta(grupo.destino.codigo);
+                if (puntos.empty()) {
+                    hecho = Atiende(grupo.destino, {}, grupo.hastaId, [&] {
+                        return Desenlace{
+                            false, "El punto de venta " + grupo.destino.codigo + " ya no figura en V_TA_TPV"};
+                    });
+                } else {
+                    hecho = Atiende(DestinoDe(puntos.front()), {}, grupo.hastaId,
+                                    [&] { return CopiaPuntoVenta(puntos.front(), punteros, cache); });
+                }
+            }
+            if (!hecho)
+                ++resultado.fallidos;
+        }
+    } catch (const Fin&) {
+        // The operator ended the retry: the interrupted target and the ones not
+        // reached keep their notes.
+        ++resultado.fallidos;
+        resultado.fallidos += static_cast<int>(grupos.size() - atendidos);
+        resultado.destinos = static_cast<int>(grupos.size());
+    }
+    return resultado;
 }
 
 }  // namespace vandria::replication

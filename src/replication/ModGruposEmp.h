@@ -50,9 +50,13 @@ inline constexpr int32_t kAccionBorrar = 3;      // rows were deleted
 //
 // A target that cannot be reached is told to the operator and skipped; a
 // failing statement on a target is reported as the suite always did. All the
-// statements of one call run inside one transaction per target.
+// statements of one call run inside one transaction per target. Each target's
+// outcome is recorded, and what a target did not take stays noted for a retry
+// (EstadoReplicacion.h).
 //
-// While a LoteReplicacion is open the call is only recorded; see there.
+// While a LoteReplicacion is open the call is only recorded, and its note
+// written on the shared connection (inside the save's transaction): a failing
+// note throws, so that the save rolls back; see there.
 void ActualizaGEmpresas(QString& Tabla, int32_t Accion, const QString& Valor1 = {},
                         const QString& Valor2 = {}, const QString& Valor3 = {}, const QString& Valor4 = {},
                         const QString& Valor5 = {}, const QString& Valor6 = {}, const QString& Condicion = {},
@@ -66,9 +70,10 @@ void ActualizaGEmpresas(const QString& Tabla, int32_t Accion, const QString& Val
 // them or none: while the batch is open, ActualizaGEmpresas records its calls;
 // Aplicar then visits each target once and runs every recorded change there, in
 // the order of the calls, inside one transaction (rolled back when a statement
-// fails). A batch destroyed without Aplicar forgets its changes (the save that
-// opened it failed and rolled back its source). Batches do not nest: an inner
-// one records into the outer.
+// fails), and leaves the changes noted for the targets that did not take them.
+// A batch destroyed without Aplicar forgets its changes and their notes (the
+// save that opened it failed and rolled back its source). Batches do not nest:
+// an inner one records into the outer.
 class LoteReplicacion {
 public:
     LoteReplicacion();

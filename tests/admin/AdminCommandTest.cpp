@@ -183,6 +183,29 @@ TEST_F(AdminCommandTest, GrantAndRevokeWriteReplicateAndLeaveTheirTrail) {
     EXPECT_TRUE(run.out.contains("\nmedio de pago 9.9.01\n"));
 }
 
+TEST_F(AdminCommandTest, ReplicationStateListsWhatIsOwedAndRetryCopiesIt) {
+    Exec("DEMO", "UPDATE V_TA_TPV SET Dbname = 'DEMO_PV01_FUERA' WHERE Codigo = '0001'");
+    Outcome run = Admin({"grant", "MODELO", "D1020"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("No se pudo conectar al Punto de ventas")) << run.err.toStdString();
+
+    run = Admin({"replicacion"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.out.contains("punto de venta 0001 (DEMO_PV01_FUERA): copiado -, pendientes 3, fallo "))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("grupo (DEMO_GRUPO): copiado ")) << run.out.toStdString();
+
+    Exec("DEMO", "UPDATE V_TA_TPV SET Dbname = 'DEMO_PV01' WHERE Codigo = '0001'");
+    run = Admin({"replicacion", "reintentar"});
+    EXPECT_EQ(run.code, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("reintentados 1, sin copiar 0\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("punto de venta 0001 (DEMO_PV01): copiado 2")) << run.out.toStdString();
+    EXPECT_EQ(Column("DEMO_PV01", "SELECT TAREA FROM TA_TAREAS WHERE USUARIO = 'MODELO' AND TAREA = 'D1020'"),
+              (std::set<std::string>{"D1020"}));
+
+    EXPECT_EQ(Admin({"replicacion", "todo"}).code, 2);
+}
+
 TEST_F(AdminCommandTest, CopyMakesTheTargetEqualAndCompareSaysSo) {
     Outcome run = Admin({"compare", "MODELO", "NUEVA"});
     EXPECT_EQ(run.code, 1);

@@ -10,6 +10,7 @@
 #include "platform/adodb/ConnectionText.h"
 #include "platform/adodb/TestBackends.h"
 #include "platform/ui/qt/CommandBar.h"
+#include "replication/widgets/FrmEstadoReplicacion.h"
 #include "startup/Parametros.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -180,6 +182,37 @@ TEST_F(SaveTest, GrabarWritesTheScreenAndCopiesItToTheGroupAndTheAcceptingPointO
     }
     EXPECT_TRUE(Tasks("DEMO_PV02", "PRUEBA").empty());
     EXPECT_EQ(Value("DEMO_PV02", "SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA'"), "0");
+}
+
+TEST_F(SaveTest, APointOfSaleMissedByGrabarIsShownOwingTheSaveAndTakesItOnRetry) {
+    AddTestUser();
+    Exec("DEMO", "UPDATE V_TA_TPV SET Dbname = 'DEMO_PV01_FUERA' WHERE Codigo = '0001'");
+    auto window = Load();
+    Confirm(*window, "PRUEBA");
+    SetTasks(*window, {"D1010", "D5080"});
+    operator_.Answer(ui::vbOK).Answer(ui::vbOK);
+    window->Tulvex1->Press("GRABAR");
+    EXPECT_EQ(Tasks("DEMO_GRUPO", "PRUEBA"), (std::set<std::string>{"D1010", "D5080"}));
+
+    window->cmdReplicacion->click();
+    replication::FrmEstadoReplicacion* screen = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == "FrmEstadoReplicacion" && widget->isVisible())
+            screen = static_cast<replication::FrmEstadoReplicacion*>(widget);
+    ASSERT_NE(screen, nullptr);
+    QTableWidget& grid = *screen->grdDestinos;
+    ASSERT_GE(grid.rowCount(), 1);
+    EXPECT_TRUE(grid.item(0, 0)->text().startsWith("0001 - "));
+    EXPECT_NE(grid.item(0, 4)->text(), "0");
+    EXPECT_TRUE(grid.item(0, 6)->text().startsWith("No se pudo conectar al Punto de ventas "));
+
+    Exec("DEMO", "UPDATE V_TA_TPV SET Dbname = 'DEMO_PV01' WHERE Codigo = '0001'");
+    operator_.Answer(ui::vbOK);
+    screen->cmdReintentarTodos->click();
+    EXPECT_EQ(operator_.Last().prompt, "Se copiaron los cambios pendientes.");
+    EXPECT_EQ(grid.item(0, 4)->text(), "0");
+    EXPECT_EQ(Tasks("DEMO_PV01", "PRUEBA"), (std::set<std::string>{"D1010", "D5080"}));
+    screen->close();
 }
 
 TEST_F(SaveTest, PointOfSaleAndPriceClassesAreStoredInTheirFormat) {
