@@ -132,7 +132,6 @@ void FrmVandriaTareas::ConectaEventos() {
         Evento(QStringLiteral("cmdComparar_Click"), [this, recarga] {
             compare::FrmComparacion::Mostrar(PExeName, UsuarioCargado(), this, recarga);
         });
-        });
     });
     connect(cmdReplicacion, &QPushButton::clicked, this, [this] {
         Evento(QStringLiteral("cmdReplicacion_Click"),
