@@ -42,6 +42,20 @@ TEST_F(FaultInjectionTest, TheChosenStatementFailsAndDoesNotRun) {
     EXPECT_EQ(faults_->Statements().filter(QStringLiteral("INSERT")).size(), 6);
 }
 
+TEST_F(FaultInjectionTest, APersistentFaultFailsTheStatementEveryTimeItIsRepeated) {
+    const InjectedError full{kNativeDuplicateKey, DB_E_INTEGRITYVIOLATION, QStringLiteral("Disk full")};
+    faults_->FailStatementPersistently(2, full);
+    Run(QStringLiteral("INSERT INTO T VALUES (1)"));
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_EQ(Failure([&] { Run(QStringLiteral("INSERT INTO T VALUES (2)")); }).Description(), "Disk full");
+    // Other statements go through; forgetting the faults lets the stuck one run.
+    Run(QStringLiteral("INSERT INTO T VALUES (3)"));
+    faults_->ClearFaults();
+    Run(QStringLiteral("INSERT INTO T VALUES (2)"));
+    EXPECT_EQ(Column(QStringLiteral("SELECT A FROM T ORDER BY A")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
 TEST_F(FaultInjectionTest, ADroppedConnectionFailsWithNetworkErrorsUntilReopened) {
     Recordset before;
     before.Open(QStringLiteral("SELECT A FROM T"), cn_, adOpenStatic);

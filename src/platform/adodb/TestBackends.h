@@ -49,6 +49,10 @@ public:
     void FailStatement(int n, long nativeError, long hresult, const QString& description,
                        const QString& sqlState = QStringLiteral("42000"));
     void FailStatement(int n, const InjectedError& error);
+    // The statement `n` statements from now fails, and so does every later
+    // statement with the same text: a fault that stays, so that repeating the
+    // statement does not get past it.
+    void FailStatementPersistently(int n, const InjectedError& error);
     // Statements whose text contains `text` (case-blind) fail, `times` times (-1: always).
     void FailStatementsContaining(const QString& text, const InjectedError& error, int times = 1);
     // The connections open now are dropped: every statement, transaction call or
