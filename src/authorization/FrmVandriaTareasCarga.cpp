@@ -54,6 +54,7 @@ public:
             } catch (const adodb::ComError& error) {
                 if (error.Number() == adodb::adErrObjectClosed) {
                     terminada_ = true;
+                    incompleta_ = true;
                     return;
                 }
                 if (!Repite(suite::Failure::From(error)))
@@ -67,9 +68,12 @@ public:
                     return;
             }
         }
+        incompleta_ = true;
     }
 
     bool Terminada() const { return terminada_; }
+    // Every step ran to its end: none failed for good, none was skipped.
+    bool Completa() const { return !incompleta_; }
 
 private:
     bool Repite(const suite::Failure& falla) {
@@ -79,10 +83,12 @@ private:
             return true;
         if (respuesta != suite::Utilidades::kGoOn)
             terminada_ = true;
+        incompleta_ = true;
         return false;
     }
 
     bool terminada_ = false;
+    bool incompleta_ = false;
 };
 
 // A check-box column: any non-zero value checks it; null gives `siNulo`.
@@ -112,6 +118,7 @@ double ClaseDePrecio(const QString& parte) {
 }  // namespace
 
 void FrmVandriaTareas::Campo_Valida(QLineEdit* Texto) {
+    cargaCompleta_ = false;
     if (Texto->text().trimmed().isEmpty()) {
         DetalleOn(false);
         return;
@@ -137,6 +144,7 @@ void FrmVandriaTareas::Asignar_Datos() {
     const QString usuarioSql = data::SqlText(usuario);
     PasosDeCarga paso;
     usuarioCargado_ = usuario;
+    cargaCompleta_ = false;
 
     // The user's tasks, checked in the tree; tasks with no node are ignored.
     paso([&] {
@@ -322,6 +330,7 @@ void FrmVandriaTareas::Asignar_Datos() {
             break;
     }
     db.CierraRecordset(medios);
+    cargaCompleta_ = paso.Completa();
 }
 
 void FrmVandriaTareas::Marcar_Menu(const QString& Tag) {

@@ -270,6 +270,15 @@ void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& orig
         // The source's data on the screen, saved under the target's name.
         txtfields[0]->setText(origen);
         Campo_Valida(txtfields[0]);
+        // A source read only in part would be saved as the target's whole set of
+        // permissions, a mix of the source's and the target's: nothing is copied.
+        // The screen, holding a part of the source, is cleared so that no later
+        // GRABAR can save that part either.
+        if (!cargaCompleta_) {
+            txtfields[0]->setText(destino);
+            Inicializa();
+            throw FallaDeGrabacion("los datos de " + origen.toStdString() + " no se pudieron leer por completo");
+        }
         txtfields[0]->setText(destino);
         usuarioCargado_ = destino;
         enCopia_ = true;
