@@ -531,10 +531,11 @@ void Replica(const std::vector<Cambio>& cambios) {
 
         std::vector<const Cambio*> delGrupo;
         QHash<QString, bool> habilitadas;
+        const ReglasDelGrupo reglas;
         for (const Cambio& cambio : cambios) {
             const QString clave = cambio.tabla.toUpper();
             if (!habilitadas.contains(clave))
-                habilitadas.insert(clave, ReplicaHabilitada(cambio.tabla));
+                habilitadas.insert(clave, reglas.Habilitada(cambio.tabla));
             if (habilitadas.value(clave))
                 delGrupo.push_back(&cambio);
         }
