@@ -51,6 +51,7 @@ struct FaultInjectingBackend::State {
         int at;  // statement number that fails
         InjectedError error;
         bool persistent = false;  // its text keeps failing afterwards
+        bool drop = false;        // the connections go down with it
     };
     struct Containing {
         QString text;
@@ -75,6 +76,11 @@ struct FaultInjectingBackend::State {
         ++statements;
         texts << text;
         for (auto it = planned.begin(); it != planned.end(); ++it) {
+            if (it->at == statements && it->drop) {
+                planned.erase(it);
+                ++dropGeneration;
+                throw NetworkError();
+            }
             if (it->at == statements) {
                 InjectedError error = it->error;
                 if (it->persistent) {
@@ -207,6 +213,10 @@ void FaultInjectingBackend::FailStatement(int n, const InjectedError& error) {
 
 void FaultInjectingBackend::FailStatementPersistently(int n, const InjectedError& error) {
     state_->planned.push_back({state_->statements + n, error, true});
+}
+
+void FaultInjectingBackend::DropConnectionsAt(int n) {
+    state_->planned.push_back({state_->statements + n, InjectedError{}, false, true});
 }
 
 void FaultInjectingBackend::FailStatementsContaining(const QString& text, const InjectedError& error,

@@ -59,6 +59,9 @@ public:
     // schema query on them fails with native 11 "General network error" (SQL
     // state 08S01, -2147467259) until the connection is closed and opened again.
     void DropConnections();
+    // The connections open when the statement `n` statements from now runs are
+    // dropped then, as by DropConnections; that statement is the first to fail.
+    void DropConnectionsAt(int n);
     // The next `count` opens fail with `number` (-2147467259 or 3709), with an
     // Errors entry "SQL Server does not exist or access denied." (native 17, 08001).
     void FailOpens(int count, long number = E_FAIL_);
