@@ -108,6 +108,9 @@ void FrmVandriaTareas::Actualizar_Datos() {
         ui::MsgBox("No se pudieron grabar los cambios de " + usuario +
                        "; la base de datos quedó como estaba.\n\n" + QString::fromStdString(error.what()),
                    ui::vbCritical + ui::vbOKOnly, kAvisoOperador);
+        // A connection lost under the save: it is got back now (the reconnect
+        // prompt, whose No ends the program), so that GRABAR can be pressed again.
+        db.RecuperaConexionPerdida();
         return;
     }
     grabado_ = true;
@@ -277,7 +280,8 @@ void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& orig
         if (!cargaCompleta_) {
             txtfields[0]->setText(destino);
             Inicializa();
-            throw FallaDeGrabacion("los datos de " + origen.toStdString() + " no se pudieron leer por completo");
+            throw FallaDeGrabacion("los datos de " + origen.toStdString() +
+                                   " no se pudieron leer por completo");
         }
         txtfields[0]->setText(destino);
         usuarioCargado_ = destino;
@@ -295,6 +299,7 @@ void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& orig
         ui::MsgBox("No se pudieron copiar los permisos de " + origen + " a " + destino +
                        "; la base de datos quedó como estaba.\n\n" + QString::fromStdString(error.what()),
                    ui::vbCritical + ui::vbOKOnly, kAvisoOperador);
+        db.RecuperaConexionPerdida();
         return;
     }
     lote.Aplicar();
