@@ -7,8 +7,8 @@
 //
 // With VANDRIA_RELIABILITY_FULL=1 every statement is failed; otherwise a spread
 // of them, first and last included, so that the suite stays quick. With
-// VANDRIA_RELIABILITY_REPORT=<file> each scenario appends its row of figures
-// to that file (scripts/reliability).
+// VANDRIA_RELIABILITY_REPORT=<folder> each scenario appends its row of figures
+// to faults.md there (scripts/reliability).
 
 #include "authorization/FrmVandriaTareas.h"
 #include "authorization/TaskTree.h"
@@ -21,7 +21,6 @@
 #include "reliability/ReliabilityFixture.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,8 +81,8 @@ enum class Outcome { Old, New, Mixed };
 struct RunResult {
     std::map<QString, Outcome> outcomes;
     bool integrityOk = true;
-    bool told = false;  // a message named the failure
-    bool ended = false; // the program's end was requested
+    bool told = false;   // a message named the failure
+    bool ended = false;  // the program's end was requested
 };
 
 // The figures of one scenario, as the report prints them.
@@ -131,14 +130,16 @@ protected:
             INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, sucot, V_Modificaprecio) VALUES ('ORIGEN', 'XB714KD', '0003', 1);
             INSERT INTO MA_CUENTAS_USUARIOS (Cuenta, GrupoUser) VALUES ('9.9.02', 'ORIGEN');
             )");
-        QString origin = "INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('ORIGEN', 'XB714KD', 'ZZ98')";
+        QString origin =
+            "INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('ORIGEN', 'XB714KD', 'ZZ98')";
         for (const std::string& task : copiedTasks_)
             origin += ", ('ORIGEN', 'XB714KD', '" + QString::fromStdString(task) + "')";
         Exec("DEMO", origin);
         // The targets hold the user's rows of an earlier save.
         for (const char* target : {"DEMO_PV01", "DEMO_GRUPO"})
             Exec(target,
-                 "DELETE FROM TA_TAREAS WHERE USUARIO = 'PRUEBA'; DELETE FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA';"
+                 "DELETE FROM TA_TAREAS WHERE USUARIO = 'PRUEBA'; DELETE FROM TA_USUARIOS WHERE NOMBRE = "
+                 "'PRUEBA';"
                  "DELETE FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA';"
                  "DELETE FROM TA_CONFIGURACION WHERE Clave LIKE '%!_PRUEBA' ESCAPE '!';"
                  "INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('PRUEBA', 'XB714KD', 'D60'), "
@@ -148,12 +149,15 @@ protected:
 
     std::string UserState(const QString& database) {
         return Join(Tasks(database, "PRUEBA")) + "|" +
-               Value(database, "SELECT sucot || '/' || IFNULL(V_Modificaprecio, '-') FROM TA_USUARIOS WHERE "
-                               "NOMBRE = 'PRUEBA'") +
+               Value(database,
+                     "SELECT sucot || '/' || IFNULL(V_Modificaprecio, '-') FROM TA_USUARIOS WHERE "
+                     "NOMBRE = 'PRUEBA'") +
                "|" +
-               Join(Column(database, "SELECT Clave || '=' || Valor FROM TA_CONFIGURACION WHERE Clave LIKE "
-                                     "'%!_PRUEBA' ESCAPE '!'")) +
-               "|" + Join(Column(database, "SELECT Cuenta FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA'"));
+               Join(Column(database,
+                           "SELECT Clave || '=' || Valor FROM TA_CONFIGURACION WHERE Clave LIKE "
+                           "'%!_PRUEBA' ESCAPE '!'")) +
+               "|" +
+               Join(Column(database, "SELECT Cuenta FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA'"));
     }
 
     static QTreeWidgetItem* PaymentRow(FrmVandriaTareas& window, const QString& account) {
@@ -212,20 +216,23 @@ protected:
     std::string GroupState(const QString& database) {
         std::string state;
         for (const char* user : {"GRUPOT", "VIEJO", "NUEVO"}) {
-            state += Value(database,
-                           QString("SELECT IFNULL(GRUPO, '-') || '/' || IFNULL(V_Modificaprecio, '-') || '/' || "
-                                   "IFNULL(permitebloqueo, '-') || '/' || IFNULL(CierreCiego, '-') || '/' || "
-                                   "IFNULL(sucot, '-') || '/' || IFNULL(idcaja, '-') || '/' || "
-                                   "IFNULL(UNegocio, '-') || '/' || IFNULL(UNEGOCIOIND, '-') FROM TA_USUARIOS "
-                                   "WHERE NOMBRE = '") +
-                               user + "'") +
-                     "|" + Join(Tasks(database, user)) + "|" + Join(Tasks(database, user, "TELMOR")) + "|";
+            state +=
+                Value(database,
+                      QString("SELECT IFNULL(GRUPO, '-') || '/' || IFNULL(V_Modificaprecio, '-') || '/' || "
+                              "IFNULL(permitebloqueo, '-') || '/' || IFNULL(CierreCiego, '-') || '/' || "
+                              "IFNULL(sucot, '-') || '/' || IFNULL(idcaja, '-') || '/' || "
+                              "IFNULL(UNegocio, '-') || '/' || IFNULL(UNEGOCIOIND, '-') FROM TA_USUARIOS "
+                              "WHERE NOMBRE = '") +
+                          user + "'") +
+                "|" + Join(Tasks(database, user)) + "|" + Join(Tasks(database, user, "TELMOR")) + "|";
         }
         return state +
-               Join(Column(database, "SELECT IDFAMILIA FROM V_TA_FAMILIAS_USUARIOS WHERE GRUPOUSER = 'GRUPOT'")) +
+               Join(Column(database,
+                           "SELECT IDFAMILIA FROM V_TA_FAMILIAS_USUARIOS WHERE GRUPOUSER = 'GRUPOT'")) +
                "|" +
-               Join(Column(database, "SELECT GrupoUser || ':' || Cuenta FROM MA_CUENTAS_USUARIOS WHERE GrupoUser "
-                                     "IN ('GRUPOT', 'NUEVO')"));
+               Join(Column(database,
+                           "SELECT GrupoUser || ':' || Cuenta FROM MA_CUENTAS_USUARIOS WHERE GrupoUser "
+                           "IN ('GRUPOT', 'NUEVO')"));
     }
 
     void EditGroup() {
@@ -264,15 +271,13 @@ protected:
         }
     }
 
-    void Reset() {
-        GetParam().operation == Operation::GroupSave ? ResetGroup() : ResetUser();
-    }
+    void Reset() { GetParam().operation == Operation::GroupSave ? ResetGroup() : ResetUser(); }
 
     State Capture() {
         State state;
         for (const QString& database : kSavedDatabases)
-            state[database] = GetParam().operation == Operation::GroupSave ? GroupState(database)
-                                                                           : UserState(database);
+            state[database] =
+                GetParam().operation == Operation::GroupSave ? GroupState(database) : UserState(database);
         return state;
     }
 
@@ -329,25 +334,19 @@ protected:
     }
 
     void Report(const Figures& figures) {
-        const QString path = qEnvironmentVariable("VANDRIA_RELIABILITY_REPORT");
-        if (path.isEmpty())
-            return;
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
         const Scenario& scenario = GetParam();
-        const QString line =
-            QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
-                .arg(OperationName(scenario.operation), scenario.database,
-                     scenario.persistence == Persistence::Once ? "once" : "persistent")
-                .arg(figures.statements)
-                .arg(figures.runs)
-                .arg(figures.oldEverywhere)
-                .arg(figures.newEverywhere)
-                .arg(figures.sourceNewTargetOld)
-                .arg(figures.told)
-                .arg(figures.mixed)
-                .arg(figures.integrityFailures);
-        file.write(line.toUtf8());
+        AppendReport("faults.md",
+                     QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
+                         .arg(OperationName(scenario.operation), scenario.database,
+                              scenario.persistence == Persistence::Once ? "once" : "persistent")
+                         .arg(figures.statements)
+                         .arg(figures.runs)
+                         .arg(figures.oldEverywhere)
+                         .arg(figures.newEverywhere)
+                         .arg(figures.sourceNewTargetOld)
+                         .arg(figures.told)
+                         .arg(figures.mixed)
+                         .arg(figures.integrityFailures));
     }
 
     AnsweringOperator operator_;
@@ -381,7 +380,8 @@ TEST_P(FaultScenarioTest, EveryDatabaseEndsOldOrNewAndTheOperatorIsToldWhatFaile
     ASSERT_FALSE(operator_.Saw(kFaultText));
     const State newState = Capture();
     for (const QString& database : kSavedDatabases)
-        ASSERT_NE(oldState.at(database), newState.at(database)) << database.toStdString() << " takes no change";
+        ASSERT_NE(oldState.at(database), newState.at(database))
+            << database.toStdString() << " takes no change";
     ASSERT_GT(statements.size(), 0);
 
     Figures figures;

@@ -56,7 +56,7 @@ int AnsweringOperator::MsgBox(const QString& prompt, int buttons, const QString&
             break;
         case ui::vbYesNo:
         case ui::vbYesNoCancel:
-            answer = ++questions_ <= 3 ? ui::vbYes : ui::vbNo;
+            answer = ++questions_ <= yes_ ? ui::vbYes : ui::vbNo;
             break;
         case ui::vbAbortRetryIgnore:
             answer = retried_++ < retries_ ? ui::vbRetry : ui::vbAbort;
@@ -128,6 +128,15 @@ void ReliabilityFixture::ResetSession() {
     ui::SetBanner(nullptr);
     startup::SharedLookupSettings() = {};
     startup::SetProcessCommandLine(std::nullopt);
+}
+
+void ReliabilityFixture::AppendReport(const QString& file, const QString& row) {
+    const QString folder = qEnvironmentVariable("VANDRIA_RELIABILITY_REPORT");
+    if (folder.isEmpty())
+        return;
+    QFile table(QDir(folder).filePath(file));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly | QIODevice::Append)) << table.fileName().toStdString();
+    table.write(row.toUtf8());
 }
 
 QString ReliabilityFixture::DatabaseFile(const QString& database) const {

@@ -39,7 +39,7 @@ struct Shown {
 
 // An operator that answers as a person at the screen would when faults keep
 // coming: OK to every notice, Yes to questions (No once three have been asked,
-// so that a prompt that keeps coming back ends), Retry to a failure at most
+// so that a prompt that keeps coming back ends; see SetQuestionAnswers), Retry to a failure at most
 // `retries` times and then gives up (Abort, Cancel). A lookup list that
 // opens is handled by the next queued script; none cancels it.
 class AnsweringOperator final : public ui::Operator {
@@ -53,6 +53,8 @@ public:
 
     void Clear();
     void SetRetries(int retries) { retries_ = retries; }
+    // Yes to the first `yes` questions since Clear, No afterwards (3 at first).
+    void SetQuestionAnswers(int yes) { yes_ = yes; }
     void OnModal(ModalScript script) { modals_.push_back(std::move(script)); }
     const std::vector<Shown>& Messages() const { return shown_; }
     // Whether a message shown since Clear contains `text`.
@@ -70,6 +72,7 @@ private:
     int retries_ = 0;
     int retried_ = 0;
     int questions_ = 0;
+    int yes_ = 3;
     ui::Operator* previous_ = nullptr;
 };
 
@@ -102,6 +105,9 @@ protected:
     ExitRecorder exit_;
 
     static void ResetSession();
+    // With VANDRIA_RELIABILITY_REPORT=<folder>, appends a row of figures to the
+    // table `file` in that folder (scripts/reliability prints them).
+    static void AppendReport(const QString& file, const QString& row);
 
 private:
     static QTemporaryDir* demo_;
