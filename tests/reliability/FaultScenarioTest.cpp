@@ -428,6 +428,16 @@ TEST_P(FaultScenarioTest, EveryDatabaseEndsOldOrNewAndTheOperatorIsToldWhatFaile
         else
             ++figures.other;
         figures.told += run.told;
+        // A failure nobody was told of changed nothing (everything is new): the
+        // statement is listed with the figures, as a failure the program absorbs.
+        if (!run.told) {
+            AppendReport("untold.md",
+                         QStringLiteral("| %1 | %2 | %3 | %4 | `%5` |\n")
+                             .arg(OperationName(scenario.operation), scenario.database,
+                                  scenario.persistence == Persistence::Once ? "once" : "persistent")
+                             .arg(k)
+                             .arg(statements[k - 1].simplified().left(110)));
+        }
         figures.integrityFailures += !run.integrityOk;
 
         if (olds + mixes > 0 && !run.told) {
