@@ -56,6 +56,12 @@ const char* OperationName(Operation operation) {
     return "";
 }
 
+// How gtest names a scenario in its messages.
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << OperationName(scenario.operation) << " failing on " << scenario.database << ", "
+         << (scenario.persistence == Persistence::Once ? "once" : "persistently");
+}
+
 std::string ScenarioName(const ::testing::TestParamInfo<Scenario>& info) {
     const char* operations[] = {"UserSave", "GroupSave", "Copy"};
     std::string name = operations[static_cast<int>(info.param.operation)];
