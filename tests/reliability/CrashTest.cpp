@@ -115,7 +115,9 @@ TEST_F(CrashTest, SavesKilledAtRandomLeaveEveryDatabaseWholeWithOneGrantSetWritt
     ASSERT_EQ(Read("DEMO_GRUPO", "SELECT TAREA FROM TA_TAREAS WHERE USUARIO = 'OBJETIVO'"), setA);
 
     std::cout << "seed " << seed_ << " (VANDRIA_CRASH_SEED), a save takes " << duration << " ms\n";
-    std::uniform_int_distribution<int> moment(0, duration);
+    // A quarter beyond the undisturbed length, so that the ends of saves are hit
+    // as often as their starts, and some saves finish.
+    std::uniform_int_distribution<int> moment(0, duration + duration / 4);
     int killed = 0;
     int finished = 0;
     std::map<std::string, int> found;  // database: the set it held after a kill
@@ -141,7 +143,7 @@ TEST_F(CrashTest, SavesKilledAtRandomLeaveEveryDatabaseWholeWithOneGrantSetWritt
     EXPECT_GT(killed, 0);
     std::string sets;
     for (const auto& [key, count] : found)
-        sets += key + " " + std::to_string(count) + "; ";
+        sets += (sets.empty() ? "" : "; ") + key + " " + std::to_string(count);
     std::cout << killed << " killed, " << finished << " finished before the kill; " << sets << "\n";
     AppendReport("crash.md",
                  QStringLiteral("| save of 3,000 grants (`vandria-admin copy`) | %1 | %2 | %3 | %4 | "
