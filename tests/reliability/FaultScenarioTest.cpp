@@ -6,7 +6,8 @@
 // told what failed whenever something stayed old.
 //
 // With VANDRIA_RELIABILITY_FULL=1 every statement is failed; otherwise a spread
-// of them, first and last included, so that the suite stays quick. With
+// of them, first and last included, and the reads of the company-group
+// settings, so that the suite stays quick. With
 // VANDRIA_RELIABILITY_REPORT=<folder> each scenario appends its row of figures
 // to faults.md there (scripts/reliability).
 
@@ -326,16 +327,17 @@ protected:
         return faults_->Statements().mid(before);
     }
 
-    // The statements to fail: all of them, or a spread with the first and the last.
-    static std::vector<int> Chosen(int count) {
+    // The statements to fail: all of them, or a spread with the first and the
+    // last, and the reads of the settings that decide where a change goes.
+    static std::vector<int> Chosen(const QStringList& statements) {
+        const int count = static_cast<int>(statements.size());
         std::vector<int> chosen;
-        if (qEnvironmentVariableIntValue("VANDRIA_RELIABILITY_FULL") != 0 || count <= 6) {
-            for (int k = 1; k <= count; ++k)
+        const bool full = qEnvironmentVariableIntValue("VANDRIA_RELIABILITY_FULL") != 0;
+        for (int k = 1; k <= count; ++k) {
+            const bool spread = (k - 1) % std::max(1, (count - 1) / 5) == 0 || k == count;
+            if (full || spread || statements[k - 1].contains("'GRP_", Qt::CaseInsensitive))
                 chosen.push_back(k);
-            return chosen;
         }
-        for (int i = 0; i < 6; ++i)
-            chosen.push_back(1 + i * (count - 1) / 5);
         return chosen;
     }
 
@@ -392,7 +394,7 @@ TEST_P(FaultScenarioTest, EveryDatabaseEndsOldOrNewAndTheOperatorIsToldWhatFaile
 
     Figures figures;
     figures.statements = static_cast<int>(statements.size());
-    for (const int k : Chosen(figures.statements)) {
+    for (const int k : Chosen(statements)) {
         SCOPED_TRACE(std::to_string(k) + ": " + statements[k - 1].left(90).toStdString());
         Reset();
         ended_ = false;
