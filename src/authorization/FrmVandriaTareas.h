@@ -272,6 +272,9 @@ private:
 
     // The user whose data the screen shows (set by the load, cleared by the reset).
     QString usuarioCargado_;
+    // The last load read every step of the user's data: no step failed or was
+    // skipped by the operator, and the load was not ended early.
+    bool cargaCompleta_ = false;
     bool grabado_ = false;
     // Set while the copy of another user's grants runs its save inside its own transaction.
     bool enCopia_ = false;

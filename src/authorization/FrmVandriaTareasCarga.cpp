@@ -46,6 +46,8 @@ constexpr long kTypeMismatch = 13;
 // closed ends the load without a word: the query behind it was already given up.
 class PasosDeCarga {
 public:
+    explicit PasosDeCarga(data::DB_Dll& db) : db_(db), reconexiones_(db.Reconexiones()) {}
+
     template <typename Step>
     void operator()(Step&& paso) {
         while (!terminada_) {
@@ -53,8 +55,19 @@ public:
                 paso();
                 return;
             } catch (const adodb::ComError& error) {
+                // A recordset of this load's own lost its connection: the data layer
+                // gets it back (or the operator ends the program). Once it was
+                // re-established under this load, what failed may be a recordset of
+                // the old connection: the load starts over, with no word to the
+                // operator, who already answered the reconnect prompt.
+                if (Reconectada() || db_.RecuperaConexionPerdida()) {
+                    terminada_ = true;
+                    incompleta_ = true;
+                    return;
+                }
                 if (error.Number() == adodb::adErrObjectClosed) {
                     terminada_ = true;
+                    incompleta_ = true;
                     return;
                 }
                 if (!Repite(suite::Failure::From(error)))
@@ -68,9 +81,14 @@ public:
                     return;
             }
         }
+        incompleta_ = true;
     }
 
     bool Terminada() const { return terminada_; }
+    // The connection was re-opened since the load began.
+    bool Reconectada() const { return db_.Reconexiones() != reconexiones_; }
+    // Every step ran to its end: none failed for good, none was skipped.
+    bool Completa() const { return !incompleta_; }
 
 private:
     bool Repite(const suite::Failure& falla) {
@@ -80,10 +98,14 @@ private:
             return true;
         if (respuesta != suite::Utilidades::kGoOn)
             terminada_ = true;
+        incompleta_ = true;
         return false;
     }
 
+    data::DB_Dll& db_;
+    const int reconexiones_;
     bool terminada_ = false;
+    bool incompleta_ = false;
 };
 
 // A check-box column: any non-zero value checks it; null gives `siNulo`.
@@ -113,6 +135,7 @@ double ClaseDePrecio(const QString& parte) {
 }  // namespace
 
 void FrmVandriaTareas::Campo_Valida(QLineEdit* Texto) {
+    cargaCompleta_ = false;
     if (Texto->text().trimmed().isEmpty()) {
         DetalleOn(false);
         return;
@@ -136,207 +159,222 @@ void FrmVandriaTareas::Asignar_Datos() {
     auto& util = suite::Utilidades::Instance();
     const QString usuario = txtfields[0]->text().trimmed();
     const QString usuarioSql = data::SqlText(usuario);
-    PasosDeCarga paso;
     usuarioCargado_ = usuario;
+    cargaCompleta_ = false;
 
-    // The user's tasks, checked in the tree; tasks with no node are ignored.
-    paso([&] {
-        if (rsUsuarios.State() != adodb::adStateClosed)
-            rsUsuarios.Close();
-    });
-    paso([&] {
-        InicializaLST();
-        TreeView1->ClearInherited();
-    });
-    paso([&] {
-        rsUsuarios.Open("SELECT * FROM TA_TAREAS WHERE RTRIM(LTRIM(USUARIO)) = '" + usuarioSql +
-                            "' AND SISTEMA = '" + data::SqlText(PExeName) + "'",
-                        db.gCnn, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
-    });
-    while (!paso.Terminada()) {
-        bool fin = true;
-        paso([&] { fin = rsUsuarios.EOF_(); });
-        if (fin || paso.Terminada())
-            break;
-        paso([&] { Marcar_Menu(util.FieldToText(rsUsuarios["Tarea"].Value())); });
-        bool avanzo = false;
+    const auto pasada = [&](PasosDeCarga& paso) {
+        // The user's tasks, checked in the tree; tasks with no node are ignored.
         paso([&] {
-            rsUsuarios.MoveNext();
-            avanzo = true;
+            if (rsUsuarios.State() != adodb::adStateClosed)
+                rsUsuarios.Close();
         });
-        if (!avanzo)
-            break;
-    }
-    paso([&] {
-        if (rsUsuarios.State() != adodb::adStateClosed)
-            rsUsuarios.Close();
-    });
-    // The tasks the user takes from its group stand out from its own. Only a
-    // help to the eye: a database without the group columns marks nothing and
-    // the load goes on as before.
-    if (!paso.Terminada()) {
-        try {
-            const quien::TareasDelGrupo heredadas = quien::TareasHeredadas(db, usuario, PExeName);
-            if (!heredadas.tareas.isEmpty())
-                TreeView1->MarkInherited(heredadas.tareas, heredadas.grupo);
-        } catch (const std::exception&) {
-        }
-    }
-
-    // A database of before the attribute columns holds only the tasks and the payment means.
-    bool conAtributos = false;
-    paso([&] {
-        conAtributos = db.ExisteCampoDB(QStringLiteral("TA_Usuarios"), QStringLiteral("V_ModificaPrecio"));
-    });
-    adodb::Recordset rs;
-    bool hayFila = false;
-    if (conAtributos) {
         paso([&] {
-            rs.Open("SELECT * FROM TA_usuarios WHERE NOMBRE = '" + usuarioSql + "' ", db.gCnn,
-                    adodb::adOpenForwardOnly, adodb::adLockReadOnly);
+            InicializaLST();
+            TreeView1->ClearInherited();
         });
-        paso([&] { hayFila = !rs.EOF_(); });
-    }
-    if (hayFila && !paso.Terminada()) {
-        const auto texto = [&](const char* columna) { return util.FieldToText(rs[columna].Value()); };
-        const auto check = [&](QCheckBox* control, const char* columna, bool siNulo) {
-            paso([&] { control->setChecked(Marcado(rs[columna].Value(), siNulo)); });
-        };
-        paso([&] { TxtSucursal->setText(texto("sucot")); });
-        paso([&] { TxtLetra->setText(texto("letot")); });
-        paso([&] { TxtVendedor->setText(texto("IdVendedor")); });
-        check(ChkModificaPrecios, "V_Modificaprecio", true);
-        check(ChkBloqueo, "permitebloqueo", false);
-        check(chkModificaListaPrecios, "ModificaListaPrecios", false);
-        check(chkModificaCostos, "ModificaCostos", false);
-        check(ChkCantNegativo, "V_CantidadNegativa", true);
         paso([&] {
-            const adodb::Variant valor = rs["Administrador"].Value();
-            ChkAdministrador->setChecked(!valor.IsMissing() && valor.toDouble() == 1);
+            rsUsuarios.Open("SELECT * FROM TA_TAREAS WHERE RTRIM(LTRIM(USUARIO)) = '" + usuarioSql +
+                                "' AND SISTEMA = '" + data::SqlText(PExeName) + "'",
+                            db.gCnn, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
         });
-        check(ChkDescuentos, "V_Descuentos", true);
-        check(ChkCondicionVenta, "CondicionVenta", true);
-        check(ChkRecargos, "V_Recargos", true);
-        check(ChkCotizacion, "V_Cotizacion", true);
-        check(ChkDatosHistoricos, "V_ConsultaHistorica", true);
-        check(chkAdministradorCentral, "ADMINCENTRAL", true);
-        check(chkAstAnulaciones, "astanular", false);
-        check(chkAstModificaciones, "astmodificar", false);
-        // Loaded in this order the supplier options stay exclusive: the second
-        // one checked unchecks the first.
-        check(chkProvBlockCondCpra, "provblockcondcpra", false);
-        check(chkProvSoloCondCpra, "provsolocondcpra", false);
-        check(chkVerProforma, "verproforma", false);
-        check(ChkAbrirCajon, "V_AbrirCajon", true);
-        check(ChkSolicitudPnlSinOT, "ChkSolicitudPnlSinOT", true);
-        check(ChkHelpCenter, "HelpCenter", true);
-
-        // The group decides what may be changed; its message comes in the middle of the load.
-        bool enGrupo = false;
-        paso([&] {
-            const adodb::Variant grupo = rs["Grupo"].Value();
-            enGrupo = !grupo.IsNull();
-            lblGrupo->setText(enGrupo ? util.FieldToText(grupo) : kSinGrupo);
-        });
-        paso([&] { HabilitaPorGrupo(!enGrupo); });
-
-        check(ChkVerChequesEnAgenda, "VerChequesEnAgenda", false);
-        check(ChkCierreCiego, "CierreCiego", false);
-        check(ChkStockOcultaImportes, "StockOcultaImportes", false);
-        check(ChkAnulaBonos, "AnulaBonos", false);
-        check(ChkAdministradorOT, "MuestraImporteOT", true);
-        check(ChkModificaProductosCargados, "V_ModificaArtLuegoDeCargado", true);
-
-        // Per-user switches of the settings table: checked only by "SI".
-        const std::array<std::pair<const char*, QCheckBox*>, 5> interruptores = {{
-            {"PERMITECLASIFICAR_", chkClasifica},
-            {"ELIMINA_EQUIPOS_", chkEliminaEquipos},
-            {"ESMOZO_", ChkEsMozo},
-            {"VERTODASCAJAS_", ChkVerCajas},
-            {"ADMINTAREAS_", chkAdminTareas},
-        }};
-        for (const auto& [prefijo, control] : interruptores) {
+        while (!paso.Terminada()) {
+            bool fin = true;
+            paso([&] { fin = rsUsuarios.EOF_(); });
+            if (fin || paso.Terminada())
+                break;
+            paso([&] { Marcar_Menu(util.FieldToText(rsUsuarios["Tarea"].Value())); });
+            bool avanzo = false;
             paso([&] {
-                QString auxiliar;
-                const QString valor = startup::Cfg(QString::fromLatin1(prefijo) + usuario, auxiliar,
-                                                   QString::fromLatin1(startup::kGrupoDatos));
-                control->setChecked(valor.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0);
+                rsUsuarios.MoveNext();
+                avanzo = true;
             });
+            if (!avanzo)
+                break;
+        }
+        paso([&] {
+            if (rsUsuarios.State() != adodb::adStateClosed)
+                rsUsuarios.Close();
+        });
+        // The tasks the user takes from its group stand out from its own. Only a
+        // help to the eye: a database without the group columns marks nothing and
+        // the load goes on as before.
+        if (!paso.Terminada()) {
+            try {
+                const quien::TareasDelGrupo heredadas = quien::TareasHeredadas(db, usuario, PExeName);
+                if (!heredadas.tareas.isEmpty())
+                    TreeView1->MarkInherited(heredadas.tareas, heredadas.grupo);
+            } catch (const std::exception&) {
+            }
         }
 
-        paso([&] { CmbServidor->setEditText(texto("email_server")); });
-        for (const char* campo :
-             {"eMail_ServerOtro", "email_usuario", "email_password", "email_nombre", "email_de"})
-            paso([&] { CajaDelCampo(QString::fromLatin1(campo))->setText(texto(campo)); });
-
-        QStringList clases;
+        // A database of before the attribute columns holds only the tasks and the payment means.
+        bool conAtributos = false;
         paso([&] {
-            const QString lista = texto("clasepusa");
-            for (QCheckBox* clase : ChkCLPrecio)
-                clase->setChecked(false);
-            clases = lista.isEmpty() ? QStringList() : lista.split(QLatin1Char(','));
+            conAtributos =
+                db.ExisteCampoDB(QStringLiteral("TA_Usuarios"), QStringLiteral("V_ModificaPrecio"));
         });
-        // Each class is a step of its own: a part that is not a number is put to
-        // the operator, and going on skips that part only.
-        for (const QString& parte : clases) {
-            if (paso.Terminada())
+        adodb::Recordset rs;
+        bool hayFila = false;
+        if (conAtributos) {
+            paso([&] {
+                rs.Open("SELECT * FROM TA_usuarios WHERE NOMBRE = '" + usuarioSql + "' ", db.gCnn,
+                        adodb::adOpenForwardOnly, adodb::adLockReadOnly);
+            });
+            paso([&] { hayFila = !rs.EOF_(); });
+        }
+        if (hayFila && !paso.Terminada()) {
+            const auto texto = [&](const char* columna) { return util.FieldToText(rs[columna].Value()); };
+            const auto check = [&](QCheckBox* control, const char* columna, bool siNulo) {
+                paso([&] { control->setChecked(Marcado(rs[columna].Value(), siNulo)); });
+            };
+            paso([&] { TxtSucursal->setText(texto("sucot")); });
+            paso([&] { TxtLetra->setText(texto("letot")); });
+            paso([&] { TxtVendedor->setText(texto("IdVendedor")); });
+            check(ChkModificaPrecios, "V_Modificaprecio", true);
+            check(ChkBloqueo, "permitebloqueo", false);
+            check(chkModificaListaPrecios, "ModificaListaPrecios", false);
+            check(chkModificaCostos, "ModificaCostos", false);
+            check(ChkCantNegativo, "V_CantidadNegativa", true);
+            paso([&] {
+                const adodb::Variant valor = rs["Administrador"].Value();
+                ChkAdministrador->setChecked(!valor.IsMissing() && valor.toDouble() == 1);
+            });
+            check(ChkDescuentos, "V_Descuentos", true);
+            check(ChkCondicionVenta, "CondicionVenta", true);
+            check(ChkRecargos, "V_Recargos", true);
+            check(ChkCotizacion, "V_Cotizacion", true);
+            check(ChkDatosHistoricos, "V_ConsultaHistorica", true);
+            check(chkAdministradorCentral, "ADMINCENTRAL", true);
+            check(chkAstAnulaciones, "astanular", false);
+            check(chkAstModificaciones, "astmodificar", false);
+            // Loaded in this order the supplier options stay exclusive: the second
+            // one checked unchecks the first.
+            check(chkProvBlockCondCpra, "provblockcondcpra", false);
+            check(chkProvSoloCondCpra, "provsolocondcpra", false);
+            check(chkVerProforma, "verproforma", false);
+            check(ChkAbrirCajon, "V_AbrirCajon", true);
+            check(ChkSolicitudPnlSinOT, "ChkSolicitudPnlSinOT", true);
+            check(ChkHelpCenter, "HelpCenter", true);
+
+            // The group decides what may be changed; its message comes in the middle of the load.
+            bool enGrupo = false;
+            paso([&] {
+                const adodb::Variant grupo = rs["Grupo"].Value();
+                enGrupo = !grupo.IsNull();
+                lblGrupo->setText(enGrupo ? util.FieldToText(grupo) : kSinGrupo);
+            });
+            paso([&] { HabilitaPorGrupo(!enGrupo); });
+
+            check(ChkVerChequesEnAgenda, "VerChequesEnAgenda", false);
+            check(ChkCierreCiego, "CierreCiego", false);
+            check(ChkStockOcultaImportes, "StockOcultaImportes", false);
+            check(ChkAnulaBonos, "AnulaBonos", false);
+            check(ChkAdministradorOT, "MuestraImporteOT", true);
+            check(ChkModificaProductosCargados, "V_ModificaArtLuegoDeCargado", true);
+
+            // Per-user switches of the settings table: checked only by "SI".
+            const std::array<std::pair<const char*, QCheckBox*>, 5> interruptores = {{
+                {"PERMITECLASIFICAR_", chkClasifica},
+                {"ELIMINA_EQUIPOS_", chkEliminaEquipos},
+                {"ESMOZO_", ChkEsMozo},
+                {"VERTODASCAJAS_", ChkVerCajas},
+                {"ADMINTAREAS_", chkAdminTareas},
+            }};
+            for (const auto& [prefijo, control] : interruptores) {
+                paso([&] {
+                    QString auxiliar;
+                    const QString valor = startup::Cfg(QString::fromLatin1(prefijo) + usuario, auxiliar,
+                                                       QString::fromLatin1(startup::kGrupoDatos));
+                    control->setChecked(valor.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) ==
+                                        0);
+                });
+            }
+
+            paso([&] { CmbServidor->setEditText(texto("email_server")); });
+            for (const char* campo :
+                 {"eMail_ServerOtro", "email_usuario", "email_password", "email_nombre", "email_de"})
+                paso([&] { CajaDelCampo(QString::fromLatin1(campo))->setText(texto(campo)); });
+
+            QStringList clases;
+            paso([&] {
+                const QString lista = texto("clasepusa");
+                for (QCheckBox* clase : ChkCLPrecio)
+                    clase->setChecked(false);
+                clases = lista.isEmpty() ? QStringList() : lista.split(QLatin1Char(','));
+            });
+            // Each class is a step of its own: a part that is not a number is put to
+            // the operator, and going on skips that part only.
+            for (const QString& parte : clases) {
+                if (paso.Terminada())
+                    break;
+                paso([&] {
+                    const double numero = ClaseDePrecio(parte);
+                    for (int i = 0; i < static_cast<int>(ChkCLPrecio.size()); ++i) {
+                        if (i == numero) {
+                            ChkCLPrecio[i]->setChecked(true);
+                            break;
+                        }
+                    }
+                });
+            }
+
+            // The unit first: choosing it reloads the cash boxes and warehouses offered.
+            paso([&] { SeleccionaCodigo(cboUNegocio, rs["UNegocio"].Value()); });
+            paso([&] { SeleccionaCodigo(CmbCaja, rs["idcaja"].Value()); });
+            paso([&] { SeleccionaCodigo(cboDeposito, rs["IdDeposito"].Value()); });
+        }
+        db.CierraRecordset(rs);
+        if (paso.Terminada())
+            return;
+
+        // Payment means: the account's code rides at the end of each row, far out of sight.
+        adodb::Recordset medios;
+        paso([&] {
+            LstMediosdePago->clear();
+            db.AbrirRecordset(
+                QStringLiteral("select * from ma_cuentas where mediodepago <>'' and not mediodepago is "
+                               "null and bloqueo=0 order by codigo"),
+                medios, nullptr, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
+        });
+        while (!paso.Terminada()) {
+            bool fin = true;
+            paso([&] { fin = medios.EOF_(); });
+            if (fin || paso.Terminada())
                 break;
             paso([&] {
-                const double numero = ClaseDePrecio(parte);
-                for (int i = 0; i < static_cast<int>(ChkCLPrecio.size()); ++i) {
-                    if (i == numero) {
-                        ChkCLPrecio[i]->setChecked(true);
-                        break;
-                    }
-                }
+                const QString codigo = util.FieldToText(medios["Codigo"].Value());
+                const QString opcional = util.FieldToText(medios["CodigoOpcional"].Value());
+                const QString medio =
+                    opcional.isEmpty() ? util.FieldToText(medios["MedioDePago"].Value()) : opcional;
+                auto* fila = new QTreeWidgetItem(LstMediosdePago);
+                fila->setText(0, util.FieldToText(medios["Descripcion"].Value()) + "  (" + medio + ")" +
+                                     QString(500, QLatin1Char(' ')) + codigo);
+                fila->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+                fila->setCheckState(0, Qt::Unchecked);
+                if (UsaMedioDePago(codigo))
+                    fila->setCheckState(0, Qt::Checked);
             });
+            bool avanzo = false;
+            paso([&] {
+                medios.MoveNext();
+                avanzo = true;
+            });
+            if (!avanzo)
+                break;
         }
-
-        // The unit first: choosing it reloads the cash boxes and warehouses offered.
-        paso([&] { SeleccionaCodigo(cboUNegocio, rs["UNegocio"].Value()); });
-        paso([&] { SeleccionaCodigo(CmbCaja, rs["idcaja"].Value()); });
-        paso([&] { SeleccionaCodigo(cboDeposito, rs["IdDeposito"].Value()); });
+        db.CierraRecordset(medios);
+    };
+    // A connection lost and re-established during the load closed the
+    // recordsets it was reading: the load starts over on the new connection, so
+    // that the screen ends as an undisturbed load leaves it.
+    for (int vez = 0;; ++vez) {
+        PasosDeCarga paso(db);
+        pasada(paso);
+        if (!paso.Reconectada() || vez == 2) {
+            cargaCompleta_ = paso.Completa() && !paso.Reconectada();
+            return;
+        }
     }
-    db.CierraRecordset(rs);
-    if (paso.Terminada())
-        return;
-
-    // Payment means: the account's code rides at the end of each row, far out of sight.
-    adodb::Recordset medios;
-    paso([&] {
-        LstMediosdePago->clear();
-        db.AbrirRecordset(
-            QStringLiteral("select * from ma_cuentas where mediodepago <>'' and not mediodepago is "
-                           "null and bloqueo=0 order by codigo"),
-            medios, nullptr, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
-    });
-    while (!paso.Terminada()) {
-        bool fin = true;
-        paso([&] { fin = medios.EOF_(); });
-        if (fin || paso.Terminada())
-            break;
-        paso([&] {
-            const QString codigo = util.FieldToText(medios["Codigo"].Value());
-            const QString opcional = util.FieldToText(medios["CodigoOpcional"].Value());
-            const QString medio =
-                opcional.isEmpty() ? util.FieldToText(medios["MedioDePago"].Value()) : opcional;
-            auto* fila = new QTreeWidgetItem(LstMediosdePago);
-            fila->setText(0, util.FieldToText(medios["Descripcion"].Value()) + "  (" + medio + ")" +
-                                 QString(500, QLatin1Char(' ')) + codigo);
-            fila->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            fila->setCheckState(0, Qt::Unchecked);
-            if (UsaMedioDePago(codigo))
-                fila->setCheckState(0, Qt::Checked);
-        });
-        bool avanzo = false;
-        paso([&] {
-            medios.MoveNext();
-            avanzo = true;
-        });
-        if (!avanzo)
-            break;
-    }
-    db.CierraRecordset(medios);
 }
 
 void FrmVandriaTareas::Marcar_Menu(const QString& Tag) {

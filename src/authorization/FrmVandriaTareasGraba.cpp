@@ -109,6 +109,9 @@ void FrmVandriaTareas::Actualizar_Datos() {
         ui::MsgBox("No se pudieron grabar los cambios de " + usuario +
                        "; la base de datos quedó como estaba.\n\n" + QString::fromStdString(error.what()),
                    ui::vbCritical + ui::vbOKOnly, kAvisoOperador);
+        // A connection lost under the save: it is got back now (the reconnect
+        // prompt, whose No ends the program), so that GRABAR can be pressed again.
+        db.RecuperaConexionPerdida();
         return;
     }
     grabado_ = true;
@@ -272,6 +275,16 @@ void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& orig
         // The source's data on the screen, saved under the target's name.
         txtfields[0]->setText(origen);
         Campo_Valida(txtfields[0]);
+        // A source read only in part would be saved as the target's whole set of
+        // permissions, a mix of the source's and the target's: nothing is copied.
+        // The screen, holding a part of the source, is cleared so that no later
+        // GRABAR can save that part either.
+        if (!cargaCompleta_) {
+            txtfields[0]->setText(destino);
+            Inicializa();
+            throw FallaDeGrabacion("los datos de " + origen.toStdString() +
+                                   " no se pudieron leer por completo");
+        }
         txtfields[0]->setText(destino);
         usuarioCargado_ = destino;
         enCopia_ = true;
@@ -288,6 +301,7 @@ void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& orig
         ui::MsgBox("No se pudieron copiar los permisos de " + origen + " a " + destino +
                        "; la base de datos quedó como estaba.\n\n" + QString::fromStdString(error.what()),
                    ui::vbCritical + ui::vbOKOnly, kAvisoOperador);
+        db.RecuperaConexionPerdida();
         return;
     }
     lote.Aplicar();

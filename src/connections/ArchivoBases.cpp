@@ -7,7 +7,6 @@
 #include "suite/Ansi.h"
 #include "suite/Utilidades.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace vandria::connections {
@@ -208,16 +207,12 @@ std::optional<suite::Failure> AgregarBase(const QString& Nombre, const QString& 
             Source()};
     }
 
-    // Appending only: whatever happens here, the entries already in the file
-    // stay as they are. The line goes out in one write so that a failure leaves
-    // at most one unterminated line, which the next entry's leading CR ends.
-    QFile file(ruta);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return FileAccessFailure(ruta);
+    // The entries already in the file keep their bytes; the file is replaced
+    // whole, so a program stopped while registering leaves the file with the
+    // new entry or without it, never with half of it.
     const QByteArray bytes = utf8 ? line->toUtf8() : suite::EncodeAnsi(*line);
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (!suite::AppendToFileAtomically(ruta, bytes))
         return FileAccessFailure(ruta);
-    file.close();
     return std::nullopt;
 }
 

@@ -206,6 +206,7 @@ void DB_Dll::ReintentaConectar() {
     if (!RunStep([&] { gCnn.Open(QString(), shared.gUsuario, shared.gUserPassWord); }, onError))
         return;
     gOpenFlag = true;
+    ++reconexiones_;
 }
 
 void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD) {
@@ -238,6 +239,14 @@ TransactionLost::TransactionLost()
     : std::runtime_error(
           "Se perdió la conexión con la base de datos en medio de la grabación; la conexión se "
           "restableció y no se grabó nada de esta operación.") {}
+
+bool DB_Dll::RecuperaConexionPerdida() {
+    if (!SharedConnectionLost())
+        return false;
+    int counter = 0;
+    RecoverLostConnection(counter, 3);
+    return gOpenFlag;
+}
 
 DB_Dll::Recovery DB_Dll::RecoverLostConnection(int& counter, int attemptsBeforeFirstPrompt) {
     // Repeating the last statement on the new connection would leave half of a

@@ -86,6 +86,16 @@ public:
     void DecideAdministrator();
     // Re-opens gCnn with its own connection text; gOpenFlag tells the outcome.
     void ReintentaConectar();
+    // How many times ReintentaConectar has re-opened gCnn. A re-open closes every
+    // recordset open on the old connection, so a routine that reads through
+    // several of them can tell that it must start its reading over.
+    int Reconexiones() const { return reconexiones_; }
+    // For a routine that runs its own recordsets on gCnn: when its failure was a
+    // lost connection (native error 11 first in the shared connection's error
+    // list), runs the recovery of the execution operations: reconnection
+    // attempts, then the reconnect prompt, whose No ends the program. True when
+    // the connection is back; false, doing nothing, for any other failure.
+    bool RecuperaConexionPerdida();
     // Opens gCnn on an Access file (asking for it when gDBName is blank). A
     // failure leaves the connection closed with the provider's errors in its list.
     void OpenLocalADODB(const QString& ConnString = {}, const QString& CadenaID = QStringLiteral("User Id"),
@@ -215,6 +225,7 @@ public:
                                const std::optional<QString>& Rutina = std::nullopt);
 
 private:
+    int reconexiones_ = 0;
     enum class Recovery { RepeatStatement, OrdinaryTreatment };
 
     QString BuildServerConnectionText() const;

@@ -79,6 +79,9 @@ bool FrmGrupos::GrabarAsignacion(bool SoloUsuarios) {
         ui::MsgBox("No se pudo grabar la asignación del grupo " + a.grupo +
                        "; la base de datos quedó como estaba.\n\n" + QString::fromStdString(error.what()),
                    ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+        // A connection lost under the save: it is got back now (the reconnect
+        // prompt, whose No ends the program), so that the save can be repeated.
+        db.RecuperaConexionPerdida();
         return false;
     }
     lote.Aplicar();

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 namespace vandria::lookup {
 
 namespace {
@@ -163,9 +165,9 @@ bool GuardaAnchos(const QString& folder, const QString& TablaConsulta, const QLi
     QFile::remove(auxPath);
     if (!suite::WriteAnsiFile(auxPath, text))
         return false;
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        return false;
-    return QFile::rename(auxPath, path);
+    // The new file takes the old one's name in one step: deleting the old file
+    // first would leave no widths at all to a program stopped in between.
+    return std::rename(QFile::encodeName(auxPath).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
 }  // namespace vandria::lookup

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vandria::replication {
@@ -618,11 +619,22 @@ bool Atiende(const DestinoReplicacion& destino, const QString& lote, qint64 hast
     return desenlace.hecho;
 }
 
-bool Habilitada(QHash<QString, bool>& habilitadas, const QString& tabla) {
+// The group copy's settings, read once for a whole batch: a read failing half
+// way cannot send some tables of a change to the company-group database and not
+// the others.
+struct CopiaDelGrupo {
+    std::optional<ReglasDelGrupo> reglas;
+    QHash<QString, bool> habilitadas;  // per table, upper case
+};
+
+bool Habilitada(CopiaDelGrupo& copia, const QString& tabla) {
     const QString clave = tabla.toUpper();
-    auto found = habilitadas.find(clave);
-    if (found == habilitadas.end())
-        found = habilitadas.insert(clave, ReplicaHabilitada(tabla));
+    auto found = copia.habilitadas.find(clave);
+    if (found == copia.habilitadas.end()) {
+        if (!copia.reglas)
+            copia.reglas.emplace();
+        found = copia.habilitadas.insert(clave, copia.reglas->Habilitada(tabla));
+    }
     return found.value();
 }
 
@@ -632,7 +644,7 @@ bool Habilitada(QHash<QString, bool>& habilitadas, const QString& tabla) {
 // right after. With `repartir` (the batch's notes were written), the targets
 // that did not take the changes are then given their notes.
 void Replica(const std::vector<Cambio>& cambios, const std::vector<PuntoVenta>& puntos, const QString& lote,
-             bool repartir, QHash<QString, bool>& habilitadas) {
+             bool repartir, CopiaDelGrupo& habilitadas) {
     struct Objetivo {
         DestinoReplicacion destino;
         const PuntoVenta* punto = nullptr;  // none: the group
@@ -697,7 +709,7 @@ struct Grabacion {
     const LoteReplicacion* dueno = nullptr;
     std::vector<Cambio> cambios;
     QString lote;                      // the batch's name in the notes
-    QHash<QString, bool> habilitadas;  // the group copy, per table
+    CopiaDelGrupo habilitadas;         // the group copy's settings, read once
     size_t anotados = 0;               // the first changes, already noted
     bool tablas = false;               // the notes' tables are known to exist
     bool anotado = false;              // notes were written
@@ -745,7 +757,7 @@ void ReparteNotasDeTodos() {
         if (!deuda.cambios.empty())
             deudas.push_back(std::move(deuda));
     }
-    QHash<QString, bool> habilitadas;
+    CopiaDelGrupo habilitadas;
     PendientesDeDestino grupo{{QString::fromLatin1(kTipoGrupo), {}, {}, {}, {}}, {}, 0};
     for (const Cambio& cambio : notas.cambios) {
         if (Habilitada(habilitadas, cambio.tabla))

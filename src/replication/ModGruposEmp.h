@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace vandria::data {
 class DB_Dll;
@@ -100,6 +101,21 @@ bool ConectaPuntoVenta(QString& Servidor, QString& Base, QString& Usuario, QStri
 
 // Whether the copy to the company-group database is on for the table.
 bool ReplicaHabilitada(const QString& Tabla);
+
+// The settings that decide which tables the company-group database receives,
+// read once so that every table of one save is judged by the same reading: a
+// reading that fails part way cannot send some tables of a change and not the
+// others. A setting that cannot be read counts as empty (the copy is off).
+class ReglasDelGrupo {
+public:
+    ReglasDelGrupo();  // reads GRP_Deshabilitado and, when the copy is on, GRP_Tablas
+    bool Habilitada(const QString& Tabla) const;
+
+private:
+    bool deshabilitado_ = true;
+    QString tablas_;
+    mutable std::optional<QString> checks_;  // GRP_CHECKS, read when an account table asks
+};
 
 // Opens the target object on database D of server S (empty ones from
 // GRP_Server / GRP_Base), with the database name as login and password.

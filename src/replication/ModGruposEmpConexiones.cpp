@@ -169,32 +169,42 @@ bool ConectaPuntoVenta(QString& Servidor, QString& Base, QString& Usuario, QStri
 }
 
 bool ReplicaHabilitada(const QString& Tabla) {
-    if (startup::Cfg(QStringLiteral("GRP_Deshabilitado")).trimmed() != QLatin1String("0"))
+    return ReglasDelGrupo().Habilitada(Tabla);
+}
+
+ReglasDelGrupo::ReglasDelGrupo() {
+    deshabilitado_ = startup::Cfg(QStringLiteral("GRP_Deshabilitado")).trimmed() != QLatin1String("0");
+    if (deshabilitado_)
+        return;
+    startup::Cfg(QStringLiteral("GRP_Tablas"), tablas_);
+    if (!tablas_.trimmed().isEmpty() && !tablas_.startsWith(QLatin1Char('|')))
+        tablas_.prepend(QLatin1Char('|'));
+}
+
+bool ReglasDelGrupo::Habilitada(const QString& Tabla) const {
+    if (deshabilitado_)
         return false;
-    QString lista;
-    startup::Cfg(QStringLiteral("GRP_Tablas"), lista);
-    if (!lista.trimmed().isEmpty() && !lista.startsWith(QLatin1Char('|')))
-        lista.prepend(QLatin1Char('|'));
     QString tabla = Tabla;
     tabla.remove(QStringLiteral("@ADMIN_"), Qt::CaseInsensitive);
 
     bool enabled = false;
-    if (!lista.trimmed().isEmpty()) {
+    if (!tablas_.trimmed().isEmpty()) {
         enabled = tabla.contains(QLatin1String("V_MV_STATUS"), Qt::CaseInsensitive) ||
                   tabla.contains(QLatin1String("V_MV_CPTE"), Qt::CaseInsensitive) ||
-                  lista.contains("|" + tabla + "|", Qt::CaseInsensitive);
+                  tablas_.contains("|" + tabla + "|", Qt::CaseInsensitive);
     }
     // Contacts and account services always travel with the group.
     if (SameText(tabla, "ma_contactos_cuentas") || SameText(tabla, "ma_cuentas_servicios"))
         enabled = true;
 
     if (SameText(tabla, "MA_CUENTAS") || SameText(tabla, "MA_CUENTASADIC")) {
-        const QString checks = startup::Cfg(QStringLiteral("GRP_CHECKS")).trimmed();
-        if (!checks.isEmpty()) {
+        if (!checks_)
+            checks_ = startup::Cfg(QStringLiteral("GRP_CHECKS")).trimmed();
+        if (!checks_->isEmpty()) {
             // Clients (additional parameter "1") and suppliers are switched apart.
             const int position = data::gParametroAdicional == QLatin1String("1") ? 0 : 2;
             if (enabled)
-                enabled = checks.mid(position, 1) != QLatin1String("0");
+                enabled = checks_->mid(position, 1) != QLatin1String("0");
         }
     }
     return enabled;

@@ -4,6 +4,7 @@
 #include "suite/Ansi.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace vandria::startup {
 
@@ -44,18 +45,31 @@ QByteArray MascaraRecord(const QString& titulo, const QString& tabla, const QStr
 }
 
 bool CreaMascarasConsultas() {
-    QFile file(SharedLookupSettings().gRutaMascaraConsultas);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    for (const Mascara& mascara : kMascaras) {
-        // Record number (length / 1202) + 1: a partial record at the end is overwritten.
-        const qint64 position = (file.size() / kMascaraRecordLength) * kMascaraRecordLength;
-        const QByteArray record = MascaraRecord(QLatin1String(mascara.titulo), QLatin1String(mascara.tabla),
-                                                QLatin1String(mascara.columnas));
-        if (!file.seek(position) || file.write(record) != record.size())
+    const QString path = SharedLookupSettings().gRutaMascaraConsultas;
+    // Record number (length / 1202) + 1: a partial record at the end is overwritten.
+    QByteArray content;
+    if (QFile::exists(path)) {
+        QFile current(path);
+        if (!current.open(QIODevice::ReadOnly))
             return false;
+        content = current.readAll();
+        if (current.error() != QFile::NoError)
+            return false;
+        content.truncate((content.size() / kMascaraRecordLength) * kMascaraRecordLength);
     }
-    return file.flush();
+    for (const Mascara& mascara : kMascaras)
+        content += MascaraRecord(QLatin1String(mascara.titulo), QLatin1String(mascara.tabla),
+                                 QLatin1String(mascara.columnas));
+    // The file is only written when missing, so a part of it would stay for
+    // good: it takes its place whole or not at all.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 }  // namespace vandria::startup

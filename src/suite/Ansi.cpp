@@ -117,4 +117,25 @@ bool AppendAnsiFile(const QString& path, QStringView text) {
     return file.write(bytes) == bytes.size() && file.flush();
 }
 
+bool AppendToFileAtomically(const QString& path, QByteArrayView bytes) {
+    QByteArray content;
+    if (QFile::exists(path)) {
+        QFile current(path);
+        if (!current.open(QIODevice::ReadOnly))
+            return false;
+        content = current.readAll();
+        if (current.error() != QFile::NoError)
+            return false;
+    }
+    content.append(bytes);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 }  // namespace vandria::suite

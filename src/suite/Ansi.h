@@ -50,4 +50,11 @@ bool WriteAnsiFile(const QString& path, QStringView text, FileEncoding encoding 
 // file cannot be opened or written.
 bool AppendAnsiFile(const QString& path, QStringView text);
 
+// Adds `bytes` at the end of the file (created when missing) by replacing the
+// whole file: the old bytes and the new go to a copy beside it, flushed to disk
+// and renamed over it, so that a program stopped at any moment leaves the old
+// file or the new one, never a part of the addition. False, with the file as it
+// was, when it cannot be read or written.
+bool AppendToFileAtomically(const QString& path, QByteArrayView bytes);
+
 }  // namespace vandria::suite

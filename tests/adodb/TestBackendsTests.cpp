@@ -42,6 +42,36 @@ TEST_F(FaultInjectionTest, TheChosenStatementFailsAndDoesNotRun) {
     EXPECT_EQ(faults_->Statements().filter(QStringLiteral("INSERT")).size(), 6);
 }
 
+TEST_F(FaultInjectionTest, APersistentFaultFailsTheStatementEveryTimeItIsRepeated) {
+    const InjectedError full{kNativeDuplicateKey, DB_E_INTEGRITYVIOLATION, QStringLiteral("Disk full")};
+    faults_->FailStatementPersistently(2, full);
+    Run(QStringLiteral("INSERT INTO T VALUES (1)"));
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_EQ(Failure([&] { Run(QStringLiteral("INSERT INTO T VALUES (2)")); }).Description(),
+                  "Disk full");
+    // Other statements go through; forgetting the faults lets the stuck one run.
+    Run(QStringLiteral("INSERT INTO T VALUES (3)"));
+    faults_->ClearFaults();
+    Run(QStringLiteral("INSERT INTO T VALUES (2)"));
+    EXPECT_EQ(Column(QStringLiteral("SELECT A FROM T ORDER BY A")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+TEST_F(FaultInjectionTest, ConnectionsDropAtTheChosenStatement) {
+    faults_->DropConnectionsAt(2);
+    Run(QStringLiteral("INSERT INTO T VALUES (1)"));
+    for (const char* statement : {"INSERT INTO T VALUES (2)", "SELECT * FROM T"}) {
+        EXPECT_EQ(Failure([&] { Run(QString::fromLatin1(statement)); }).Number(), E_FAIL_);
+        ASSERT_EQ(cn_.GetErrors().Count(), 1);
+        EXPECT_EQ(cn_.GetErrors()[0].NativeError, kNativeLostConnection);
+    }
+    cn_.Close();
+    cn_.Open();
+    Run(QStringLiteral("INSERT INTO T VALUES (3)"));
+    EXPECT_EQ(Column(QStringLiteral("SELECT A FROM T ORDER BY A")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+}
+
 TEST_F(FaultInjectionTest, ADroppedConnectionFailsWithNetworkErrorsUntilReopened) {
     Recordset before;
     before.Open(QStringLiteral("SELECT A FROM T"), cn_, adOpenStatic);

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -365,6 +366,12 @@ TEST_F(AuditTest, TheBrowseScreenOpensFromTheMainScreenFiltersAndExports) {
             screen = static_cast<audit::FrmAuditoria*>(widget);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->grdAuditoria->rowCount(), 3);
+    const QString captures = qEnvironmentVariable("VANDRIA_CAPTURAS");
+    if (!captures.isEmpty()) {
+        screen->resize(900, 360);
+        QApplication::processEvents();
+        screen->grab().save(QDir(captures).filePath("audit-screen.png"));
+    }
 
     screen->txtUsuario->setText("ana");
     screen->chkDesde->setChecked(true);

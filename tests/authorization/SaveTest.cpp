@@ -546,6 +546,36 @@ TEST_F(CopyTest, ACopyDeclinedOrLeftWithoutAPickChangesNothing) {
     EXPECT_EQ(Value("DEMO", "SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA'"), "1");
 }
 
+TEST_F(CopyTest, ASourceThatCannotBeReadInFullCopiesNothing) {
+    auto faults = std::make_shared<adodb::FaultInjectingBackend>();
+    auto registration = adodb::BackendRegistry::RegisterServer("VANDRIA", faults);
+    auto window = Load();
+    const auto before = Tasks("DEMO", "PRUEBA");
+    Confirm(*window, "PRUEBA");
+    // Reading the source's payment means keeps failing; the operator gives up.
+    faults->FailStatementsContaining("where grupouser='ORIGEN'",
+                                     {1105, adodb::DB_E_ERRORSINCOMMAND, "Could not allocate space"}, -1);
+    operator_.Answer(ui::vbYes);
+    Pick("ORIGEN");
+    operator_.Answer(ui::vbAbort).Answer(ui::vbOK);
+    window->CmdAplicarDatos->click();
+    faults->ClearFaults();
+
+    ASSERT_TRUE(operator_.AllAnswered());
+    const auto messages = operator_.Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_TRUE(messages[1].prompt.contains("Could not allocate space")) << messages[1].prompt.toStdString();
+    EXPECT_TRUE(messages[2].prompt.startsWith("No se pudieron copiar los permisos de ORIGEN a PRUEBA"))
+        << messages[2].prompt.toStdString();
+    EXPECT_EQ(Tasks("DEMO", "PRUEBA"), before);
+    EXPECT_EQ(Value("DEMO", "SELECT sucot FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA'"), "0007");
+    EXPECT_EQ(Column("DEMO", "SELECT Cuenta FROM MA_CUENTAS_USUARIOS WHERE GrupoUser = 'PRUEBA'"),
+              std::set<std::string>{"9.9.01"});
+    // Nothing of the part read can be saved afterwards, under either name.
+    EXPECT_FALSE(window->FrmDetalle->isEnabled());
+    EXPECT_TRUE(window->UsuarioCargado().isEmpty());
+}
+
 // Every statement of a save failing in turn: the source ends with the old
 // rows or the new ones, and the targets with what the source committed.
 class FaultTest : public SaveTest {};

@@ -50,6 +50,8 @@ struct FaultInjectingBackend::State {
     struct Planned {
         int at;  // statement number that fails
         InjectedError error;
+        bool persistent = false;  // its text keeps failing afterwards
+        bool drop = false;        // the connections go down with it
     };
     struct Containing {
         QString text;
@@ -63,6 +65,7 @@ struct FaultInjectingBackend::State {
     long openNumber = E_FAIL_;
     std::vector<Planned> planned;
     std::vector<Containing> containing;
+    std::vector<std::pair<QString, InjectedError>> stuck;  // texts that always fail
     QStringList texts;
 
     // Counts a statement and throws the failure planned for it, if any.
@@ -73,9 +76,22 @@ struct FaultInjectingBackend::State {
         ++statements;
         texts << text;
         for (auto it = planned.begin(); it != planned.end(); ++it) {
+            if (it->at == statements && it->drop) {
+                planned.erase(it);
+                ++dropGeneration;
+                throw NetworkError();
+            }
             if (it->at == statements) {
                 InjectedError error = it->error;
+                if (it->persistent) {
+                    stuck.emplace_back(text, error);
+                }
                 planned.erase(it);
+                throw ToFailure(error, NetworkSource());
+            }
+        }
+        for (const auto& [stuckText, error] : stuck) {
+            if (stuckText == text) {
                 throw ToFailure(error, NetworkSource());
             }
         }
@@ -195,6 +211,14 @@ void FaultInjectingBackend::FailStatement(int n, const InjectedError& error) {
     state_->planned.push_back({state_->statements + n, error});
 }
 
+void FaultInjectingBackend::FailStatementPersistently(int n, const InjectedError& error) {
+    state_->planned.push_back({state_->statements + n, error, true});
+}
+
+void FaultInjectingBackend::DropConnectionsAt(int n) {
+    state_->planned.push_back({state_->statements + n, InjectedError{}, false, true});
+}
+
 void FaultInjectingBackend::FailStatementsContaining(const QString& text, const InjectedError& error,
                                                      int times) {
     state_->containing.push_back({text, error, times});
@@ -212,6 +236,7 @@ void FaultInjectingBackend::FailOpens(int count, long number) {
 void FaultInjectingBackend::ClearFaults() {
     state_->planned.clear();
     state_->containing.clear();
+    state_->stuck.clear();
     state_->failingOpens = 0;
 }
 

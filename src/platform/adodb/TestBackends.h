@@ -49,12 +49,19 @@ public:
     void FailStatement(int n, long nativeError, long hresult, const QString& description,
                        const QString& sqlState = QStringLiteral("42000"));
     void FailStatement(int n, const InjectedError& error);
+    // The statement `n` statements from now fails, and so does every later
+    // statement with the same text: a fault that stays, so that repeating the
+    // statement does not get past it.
+    void FailStatementPersistently(int n, const InjectedError& error);
     // Statements whose text contains `text` (case-blind) fail, `times` times (-1: always).
     void FailStatementsContaining(const QString& text, const InjectedError& error, int times = 1);
     // The connections open now are dropped: every statement, transaction call or
     // schema query on them fails with native 11 "General network error" (SQL
     // state 08S01, -2147467259) until the connection is closed and opened again.
     void DropConnections();
+    // The connections open when the statement `n` statements from now runs are
+    // dropped then, as by DropConnections; that statement is the first to fail.
+    void DropConnectionsAt(int n);
     // The next `count` opens fail with `number` (-2147467259 or 3709), with an
     // Errors entry "SQL Server does not exist or access denied." (native 17, 08001).
     void FailOpens(int count, long number = E_FAIL_);
