@@ -458,6 +458,9 @@ TEST_F(AccessDialog, RegistrarWritesAnEntryThatReadsBackOrTellsWhyNot) {
                 connections::BaseRegistrada entry;
                 connections::DatosBase(bases, after.last(), entry);
                 EXPECT_EQ(entry.Base.toStdString(), base.toStdString());
+                // Registered after a test connection: the database is there.
+                EXPECT_TRUE(adodb::EmbeddedServers::DatabaseFile(server, base).has_value())
+                    << base.toStdString();
                 EXPECT_EQ(entry.Servidor.toStdString(), server.toStdString());
                 EXPECT_TRUE(suite::FitsAnsi(after.last()));
             }
@@ -465,6 +468,27 @@ TEST_F(AccessDialog, RegistrarWritesAnEntryThatReadsBackOrTellsWhyNot) {
     }
     EXPECT_EQ(Changed(before, Digest()).join(",").toStdString(), "");
     EXPECT_FALSE(exit_.Ended());
+}
+
+// The connection texts the access dialog and the data layer build carry each
+// typed value whole: a ";" neither ends a password nor adds a keyword.
+TEST(ConnectionTexts, EveryTypedValueReadsBackWhole) {
+    for (const HostileValue& value : HostileValues()) {
+        for (const QString& typed :
+             QStringList{value.text, "DEMO;Server=OTRO;Database=" + value.text, " a;b ", QStringLiteral("{x}"),
+              QStringLiteral("'a'"), QStringLiteral("\"a;}\"")}) {
+            SCOPED_TRACE(std::string(value.name) + ": " + typed.left(60).toStdString());
+            const QString text = "PROVIDER=SQLOLEDB;Server=" + adodb::ConnectionValue(typed) +
+                                 ";Database =" + adodb::ConnectionValue(typed) +
+                                 ";UId=" + adodb::ConnectionValue(typed) +
+                                 ";Pwd=" + adodb::ConnectionValue(typed) + ";";
+            const adodb::ConnectionText parsed(text);
+            EXPECT_EQ(parsed.Server().toStdString(), typed.toStdString());
+            EXPECT_EQ(parsed.Database().toStdString(), typed.toStdString());
+            EXPECT_EQ(parsed.UserId().toStdString(), typed.toStdString());
+            EXPECT_EQ(parsed.Password().toStdString(), typed.toStdString());
+        }
+    }
 }
 
 // ------------------------------------------------------------ vandria-admin
