@@ -280,10 +280,11 @@ void CompruebaTextos(data::DB_Dll& db, const DatosDeUsuario& datos) {
                                         : CaracteresNoAdmitidos(texto);
         if (!noAdmitidos.isEmpty())
             fallas << "El campo " + nombre +
-                          " tiene caracteres que la base de datos no puede guardar: " + noAdmitidos + ".";
+                          " tiene caracteres que la base de datos no puede guardar: " + noAdmitidos;
         else if (campo.DefinedSize() > 0 && texto.size() > campo.DefinedSize())
-            fallas << "El campo " + nombre + " admite " + QString::number(campo.DefinedSize()) +
-                          " caracteres y tiene " + QString::number(texto.size()) + ".";
+            fallas << "El campo " + nombre + " admite hasta " + QString::number(campo.DefinedSize()) +
+                          (campo.DefinedSize() == 1 ? " carácter" : " caracteres") + " y tiene " +
+                          QString::number(texto.size());
     }
     rs.Close();
     if (!fallas.isEmpty())

@@ -370,9 +370,14 @@ TEST_F(PasswordDialog, ANewPasswordIsStoredEncodedAndDecodesAsTypedOrIsRefused) 
         Mark();
         operator_.Clear();
         const bool endedBefore = exit_.Ended();
+        // The button's routine, called as the click calls it; the program's end
+        // comes back as ProgramEnded. A failure thrown would reach the operator
+        // as the database's bare reason: not a clear refusal.
         try {
-            dialog.CmdAceptar->click();
+            dialog.CmdAceptar_Click();
         } catch (const ui::ProgramEnded&) {
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the dialog failed instead of refusing: " << error.what();
         }
         EXPECT_EQ(BrokenStatements(value).toStdString(), "");
         const QString told = operator_.AllText();
@@ -404,31 +409,33 @@ TEST_F(PasswordDialog, ANewPasswordIsStoredEncodedAndDecodesAsTypedOrIsRefused) 
 class AccessDialog : public HostileFixture {};
 
 TEST_F(AccessDialog, RegistrarWritesAnEntryThatReadsBackOrTellsWhyNot) {
-    // Servers other than the embedded one are unreachable at once.
+    // A server name is reachable when it is made an embedded one (below, each
+    // hostile server name, on the demo's folder); any other is unreachable at once.
     auto unreachable = std::make_shared<adodb::FaultInjectingBackend>();
     unreachable->FailOpens(1000000);
     auto elsewhere = adodb::BackendRegistry::Register(
         [](const adodb::ConnectionText& text) {
-            return text.Server().trimmed().compare(QLatin1String("VANDRIA"), Qt::CaseInsensitive) != 0;
+            return !adodb::EmbeddedServers::FolderOf(text.Server()).has_value();
         },
         unreachable);
     const QString bases = folder_.File(QStringLiteral("BASES.TXT"));
-    {
-        QFile file(bases);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("DEMO / VANDRIA,DEMO,DEMO," + suite::Utilidades::Instance().Encode("DEMO").toLatin1() +
-                   ",VANDRIA\r\n");
-    }
+    const QByteArray registered = "OTRA / VANDRIA,OTRA,OTRA," +
+                                  suite::Utilidades::Instance().Encode("OTRA").toLatin1() + ",VANDRIA\r\n";
+    std::map<QString, int> written;  // entries written, by box
     const auto before = Digest();
     for (const HostileValue& value : HostileValues()) {
         connections::frmAcceso probe;
         for (const auto& [name, box] : TextBoxes(probe)) {
             SCOPED_TRACE(std::string(value.name) + " in " + name.toStdString());
-            const QStringList listed = connections::LeerNombresBases(bases).nombres;
             QFile file(bases);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            const QByteArray bytes = file.readAll();
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(registered);
             file.close();
+            const QByteArray bytes = registered;
+            const QStringList listed = connections::LeerNombresBases(bases).nombres;
+            if (!value.text.trimmed().isEmpty())
+                adodb::EmbeddedServers::SetFolder(value.text.trimmed(),
+                                                  folder_.File(QStringLiteral("databases")));
 
             connections::frmAcceso dialog;
             dialog.TxtDbName()->setText("DEMO");
@@ -453,6 +460,7 @@ TEST_F(AccessDialog, RegistrarWritesAnEntryThatReadsBackOrTellsWhyNot) {
             for (const QString& entry : listed)
                 EXPECT_TRUE(after.contains(entry)) << entry.toStdString();
             if (now != bytes) {
+                ++written[name];
                 EXPECT_TRUE(now.startsWith(bytes));
                 ASSERT_EQ(after.size(), listed.size() + 1) << QString::fromLatin1(now).toStdString();
                 connections::BaseRegistrada entry;
@@ -463,11 +471,28 @@ TEST_F(AccessDialog, RegistrarWritesAnEntryThatReadsBackOrTellsWhyNot) {
                     << base.toStdString();
                 EXPECT_EQ(entry.Servidor.toStdString(), server.toStdString());
                 EXPECT_TRUE(suite::FitsAnsi(after.last()));
+            } else {
+                EXPECT_FALSE(operator_.Messages().empty()) << "nothing registered and nothing told";
             }
         }
     }
     EXPECT_EQ(Changed(before, Digest()).join(",").toStdString(), "");
     EXPECT_FALSE(exit_.Ended());
+    // The user, password and port are not part of the entry: the demo's database
+    // registers under its own account whatever they hold. A hostile database name
+    // names no database; a hostile server name reaches the demo's folder and is
+    // written unless the file cannot hold it.
+    const int values = static_cast<int>(HostileValues().size());
+    EXPECT_EQ(written["TxtUserId"], values);
+    EXPECT_EQ(written["TxtUserPassword"], values);
+    EXPECT_EQ(written["TxtPuerto"], values);
+    EXPECT_EQ(written["TxtDbName"], 0);
+    int storable = 0;  // what a line of the Windows-1252 file can hold as a field
+    for (const HostileValue& value : HostileValues())
+        if (suite::FitsAnsi(value.text) &&
+            !value.text.contains(QRegularExpression(QStringLiteral("[\"\r\n]"))))
+            ++storable;
+    EXPECT_EQ(written["TxtServidor"], storable);
 }
 
 // The connection texts the access dialog and the data layer build carry each
@@ -475,8 +500,8 @@ TEST_F(AccessDialog, RegistrarWritesAnEntryThatReadsBackOrTellsWhyNot) {
 TEST(ConnectionTexts, EveryTypedValueReadsBackWhole) {
     for (const HostileValue& value : HostileValues()) {
         for (const QString& typed :
-             QStringList{value.text, "DEMO;Server=OTRO;Database=" + value.text, " a;b ", QStringLiteral("{x}"),
-              QStringLiteral("'a'"), QStringLiteral("\"a;}\"")}) {
+             QStringList{value.text, "DEMO;Server=OTRO;Database=" + value.text, " a;b ",
+                         QStringLiteral("{x}"), QStringLiteral("'a'"), QStringLiteral("\"a;}\"")}) {
             SCOPED_TRACE(std::string(value.name) + ": " + typed.left(60).toStdString());
             const QString text = "PROVIDER=SQLOLEDB;Server=" + adodb::ConnectionValue(typed) +
                                  ";Database =" + adodb::ConnectionValue(typed) +
