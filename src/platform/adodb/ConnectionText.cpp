@@ -5,7 +5,7 @@ namespace vandria::adodb {
 QString ConnectionValue(const QString& value) {
     const QString start = value.left(1);
     const bool plain = !value.contains(u';') && start != QLatin1String("{") && start != QLatin1String("\"") &&
-                       start != QLatin1String("'") && value == value.trimmed();
+                       start != QLatin1String("'");
     if (plain) {
         return value;
     }
