@@ -310,11 +310,9 @@ TEST_F(AuditScreen, FiltersFindTheTextAsTypedAndBreakNothing) {
     startup::SetProcessCommandLine(demo::DemoParameterString());
     QString connection;
     startup::IniciaSistema(QString(), connection, adodb::adUseClient);
-    // A trail row that holds each value, written through a save of vandria-admin below
-    // would need a valid user: the rows go in directly, as the trail stores them.
+    // A first search on the demo's trail, which holds none of the values.
     audit::FrmAuditoria window;
     window.cmdBuscar->click();
-    Exec("DEMO", "CREATE TABLE IF NOT EXISTS VANDRIA_AUDITORIA_PRUEBA (X int)");
     const auto before = Digest();
     const auto boxes = TextBoxes(window);
     ASSERT_GE(boxes.size(), 3u);
