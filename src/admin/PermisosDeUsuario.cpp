@@ -7,10 +7,12 @@
 #include "data/RowSets.h"
 #include "data/Session.h"
 #include "data/SqlLiteral.h"
+#include "platform/adodb/ColumnTypes.h"
 #include "platform/adodb/Enums.h"
 #include "platform/adodb/Recordset.h"
 #include "replication/ModGruposEmp.h"
 #include "startup/Sentencias.h"
+#include "suite/Ansi.h"
 #include "suite/Utilidades.h"
 
 #include <QSet>
@@ -216,6 +218,93 @@ void GrabaMediosDePago(data::DB_Dll& db, const DatosDeUsuario& datos) {
     InsertaFilas(db, QStringLiteral("insert into ma_cuentas_usuarios (Cuenta,GrupoUser) values "), filas);
 }
 
+// How the main screen labels the text columns a save writes, for the message
+// that refuses a value.
+QString NombreDelCampo(const QString& columna) {
+    static const std::pair<const char*, const char*> nombres[] = {
+        {"email_server", "Servidor SMTP"},
+        {"eMail_ServerOtro", "Otro Servidor"},
+        {"email_usuario", "Usuario de la cuenta de correo"},
+        {"email_password", "Password de la cuenta de correo"},
+        {"email_de", "Cuenta Remitente (De:)"},
+        {"email_nombre", "Nombre a Mostrar"},
+        {"letot", "Letra"},
+        {"sucot", "Punto de Venta"},
+        {"IdVendedor", "Vendedor relacionado"},
+        {"idcaja", "Caja"},
+        {"UNegocio", "Unidad de negocio"},
+        {"IdDeposito", "Depósito"},
+        {"clasepusa", "Clases de precio"},
+    };
+    for (const auto& [nombre, etiqueta] : nombres)
+        if (columna.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(etiqueta);
+    return columna;
+}
+
+// The characters of `texto` a varchar column cannot keep, each once, as the
+// message shows them: printable ones as they are, the others by their number.
+QString CaracteresNoAdmitidos(const QString& texto) {
+    QStringList vistos;
+    for (qsizetype i = 0; i < texto.size() && vistos.size() < 10; ++i) {
+        const bool par = texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
+        const QString caracter = texto.mid(i, par ? 2 : 1);
+        if (par)
+            ++i;
+        if (suite::FitsAnsi(caracter) && caracter != QChar(0))
+            continue;
+        const char32_t codigo =
+            caracter.size() == 2 ? QChar::surrogateToUcs4(caracter[0], caracter[1]) : caracter[0].unicode();
+        const QString mostrado =
+            caracter.size() == 1 && (caracter[0].isSurrogate() || !caracter[0].isPrint())
+                ? QStringLiteral("U+%1").arg(static_cast<uint>(codigo), 4, 16, QLatin1Char('0')).toUpper()
+                : caracter;
+        if (!vistos.contains(mostrado))
+            vistos << mostrado;
+    }
+    return vistos.join(QLatin1Char(' '));
+}
+
+// The texts of a save that their TA_USUARIOS column cannot hold are refused
+// before anything is written. SQL Server refuses a text longer than its
+// column and turns every character its code page (Windows-1252) lacks into
+// "?", which would store a different e-mail account than the one typed; no
+// statement can carry a NUL. The embedded server is held to the same rules,
+// so that a company behaves alike on both.
+void CompruebaTextos(data::DB_Dll& db, const DatosDeUsuario& datos) {
+    adodb::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM TA_USUARIOS WHERE 1 = 0"), db.gCnn, adodb::adOpenForwardOnly,
+            adodb::adLockReadOnly);
+    const adodb::Fields campos = rs.GetFields();
+    QStringList fallas;
+    for (const auto& [columna, valor] : datos.atributos) {
+        const long indice = campos.IndexOf(columna);
+        if (indice < 0 || valor.kind() != adodb::Variant::Kind::String)
+            continue;
+        const adodb::Field campo = campos.Item(indice);
+        if (!adodb::IsTextType(campo.Type()))
+            continue;
+        // Blanks past the length are dropped by SQL Server without a word.
+        const QString texto = data::WithoutTrailingBlanks(valor.toString());
+        const QString nombre = "\"" + NombreDelCampo(columna) + "\" (" + columna + ")";
+        const bool nacional = campo.Type() == adodb::adWChar || campo.Type() == adodb::adVarWChar ||
+                              campo.Type() == adodb::adLongVarWChar;
+        const QString noAdmitidos = nacional
+                                        ? (texto.contains(QChar(0)) ? QStringLiteral("U+0000") : QString())
+                                        : CaracteresNoAdmitidos(texto);
+        if (!noAdmitidos.isEmpty())
+            fallas << "El campo " + nombre +
+                          " tiene caracteres que la base de datos no puede guardar: " + noAdmitidos;
+        else if (campo.DefinedSize() > 0 && texto.size() > campo.DefinedSize())
+            fallas << "El campo " + nombre + " admite hasta " + QString::number(campo.DefinedSize()) +
+                          (campo.DefinedSize() == 1 ? " carácter" : " caracteres") + " y tiene " +
+                          QString::number(texto.size());
+    }
+    rs.Close();
+    if (!fallas.isEmpty())
+        throw FallaDeGrabacion(fallas.join(QLatin1Char('\n')).toStdString());
+}
+
 }  // namespace
 
 const std::vector<ColumnaDeUsuario>& ColumnasDeUsuario() {
@@ -274,6 +363,8 @@ QString PuntoDeVenta(const QString& texto) {
 void GrabaUsuario(data::DB_Dll& db, const QString& sistema, const QString& usuario,
                   const DatosDeUsuario& datos) {
     auto& util = suite::Utilidades::Instance();
+    if (!datos.atributos.empty())
+        CompruebaTextos(db, datos);
 
     // The user's grants for this system are replaced, whatever their level;
     // grants for other systems stay.

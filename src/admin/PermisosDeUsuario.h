@@ -45,7 +45,9 @@ const std::vector<ColumnaDeUsuario>& ColumnasDeUsuario();
 // grants of the system are replaced, the attribute row and the switches
 // written, and either the payment means or, for a group, what the group gives
 // its members. Queues the replication of every row written. Runs inside the
-// caller's transaction; a failing statement throws.
+// caller's transaction; a failing statement throws. A text attribute its column
+// cannot hold (too long, or characters a varchar column cannot keep) throws
+// before anything is written, naming the field.
 void GrabaUsuario(data::DB_Dll& db, const QString& sistema, const QString& usuario,
                   const DatosDeUsuario& datos);
 

@@ -12,6 +12,7 @@
 #include "startup/Escritorio.h"
 #include "startup/ReportaError.h"
 #include "startup/widgets/Decoracion.h"
+#include "suite/Ansi.h"
 #include "suite/CamposFormulario.h"
 #include "suite/Failure.h"
 #include "suite/Utilidades.h"
@@ -157,7 +158,26 @@ void FrmCambiaPassword::CmdAceptar_Click() {
         return;
     }
 
-    rs["Password"] = util.Encode(nueva);
+    // The column keeps the encoded form; one that it cannot hold whole, or that
+    // would not give back what was typed, would leave the user unable to log in.
+    const QString codificada = util.Encode(nueva);
+    const long largo = rs.GetFields().Item(QStringLiteral("Password")).DefinedSize();
+    QString falla;
+    if (util.Decode(codificada) != nueva || !suite::FitsAnsi(codificada))
+        falla = QStringLiteral("La contraseña tiene caracteres que no se pueden guardar");
+    else if (largo > 0 && codificada.size() > largo)
+        falla = QStringLiteral(
+                    "La contraseña es demasiado larga: codificada ocupa %1 caracteres y la columna "
+                    "admite %2")
+                    .arg(codificada.size())
+                    .arg(largo);
+    if (!falla.isEmpty()) {
+        db.CierraRecordset(rs);
+        ui::MsgBox(falla + QStringLiteral("; la contraseña no se cambió."), ui::vbCritical + ui::vbOKOnly,
+                   QStringLiteral("Aviso al Operador"));
+        return;
+    }
+    rs["Password"] = codificada;
     rs["CambiarProximoInicio"] = 0;
     rs.Update();
     db.CierraRecordset(rs);

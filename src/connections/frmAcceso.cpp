@@ -4,6 +4,7 @@
 #include "data/DB_Dll.h"
 #include "data/Session.h"
 #include "platform/adodb/ComError.h"
+#include "platform/adodb/ConnectionText.h"
 #include "platform/adodb/Enums.h"
 #include "platform/shell/Processes.h"
 #include "platform/shell/ProgramFolder.h"
@@ -572,11 +573,13 @@ bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname
                     throw;
             }
         }
+        // Typed values read back whole: a ";" in one must not end it or add a keyword.
+        using adodb::ConnectionValue;
         const QString text = QStringLiteral("PROVIDER=") + Proveedor + QStringLiteral(";") +
-                             QStringLiteral("Server=") + Servidor + QStringLiteral(";") +
-                             QStringLiteral("Database =") + Dbname + QStringLiteral(";") +
-                             QStringLiteral("UId=") + Usuario + QStringLiteral(";") + QStringLiteral("Pwd=") +
-                             Password + QStringLiteral(";");
+                             QStringLiteral("Server=") + ConnectionValue(Servidor) + QStringLiteral(";") +
+                             QStringLiteral("Database =") + ConnectionValue(Dbname) + QStringLiteral(";") +
+                             QStringLiteral("UId=") + ConnectionValue(Usuario) + QStringLiteral(";") +
+                             QStringLiteral("Pwd=") + ConnectionValue(Password) + QStringLiteral(";");
         db.gCnn.Open(text, QString(), QString(), adodb::adOptionUnspecified);
         db.gCnn.Close();
         return true;

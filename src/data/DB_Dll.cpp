@@ -5,6 +5,7 @@
 #include "data/AccessDialog.h"
 #include "data/Session.h"
 #include "data/StepRunner.h"
+#include "platform/adodb/ConnectionText.h"
 #include "platform/shell/ProgramFolder.h"
 #include "platform/ui/Operator.h"
 #include "platform/ui/ProgramExit.h"
@@ -42,14 +43,18 @@ DB_Dll::DB_Dll() = default;
 DB_Dll::~DB_Dll() = default;
 
 QString DB_Dll::BuildServerConnectionText() const {
+    // Typed values go in so that they read back whole: a ";" in a password
+    // must not end it, nor a database name add a keyword of its own.
+    using adodb::ConnectionValue;
     if (gServidor.contains(QLatin1Char('#'))) {
-        return "Provider=OraOLEDB.Oracle.1;Data Source=" + gDBName + ";User Id=" + gUsuario +
-               ";Password=" + gUserPassWord + ";";
+        return "Provider=OraOLEDB.Oracle.1;Data Source=" + ConnectionValue(gDBName) +
+               ";User Id=" + ConnectionValue(gUsuario) + ";Password=" + ConnectionValue(gUserPassWord) + ";";
     }
     // Always SQLOLEDB here, whatever gProveedor holds; the blank in "Database ="
     // is what the suite has always written.
-    return "PROVIDER=" + pSQLOLEDB() + ";" + "Server=" + gServidor + ";" + "Database =" + gDBName + ";" +
-           "UId=" + gUsuario + ";" + "Pwd=" + gUserPassWord + ";" + gExtended;
+    return "PROVIDER=" + pSQLOLEDB() + ";" + "Server=" + ConnectionValue(gServidor) + ";" +
+           "Database =" + ConnectionValue(gDBName) + ";" + "UId=" + ConnectionValue(gUsuario) + ";" +
+           "Pwd=" + ConnectionValue(gUserPassWord) + ";" + gExtended;
 }
 
 bool DB_Dll::AskConnectionParameters() {

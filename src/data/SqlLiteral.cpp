@@ -5,6 +5,10 @@ namespace vandria::data {
 QString SqlText(const QString& text) {
     QString escaped = text;
     escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    // A statement's text ends at its first NUL on every server (SQLite's parser,
+    // the null-terminated texts of ODBC): one inside a literal would cut the
+    // statement in two, the literal left open. No text the suite keeps holds one.
+    escaped.remove(QChar(0));
     return escaped;
 }
 

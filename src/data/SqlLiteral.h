@@ -7,7 +7,8 @@
 // such as O'Brien neither breaks nor changes the statement it goes into.
 namespace vandria::data {
 
-// A text as the inside of a SQL literal: every single quote doubled.
+// A text as the inside of a SQL literal: every single quote doubled, NUL
+// characters left out (no statement can carry one).
 QString SqlText(const QString& text);
 
 // A whole text literal: the text between single quotes, inner quotes doubled.

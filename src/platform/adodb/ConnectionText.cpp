@@ -2,6 +2,24 @@
 
 namespace vandria::adodb {
 
+QString ConnectionValue(const QString& value) {
+    const QString start = value.left(1);
+    const bool plain = !value.contains(u';') && start != QLatin1String("{") && start != QLatin1String("\"") &&
+                       start != QLatin1String("'");
+    if (plain) {
+        return value;
+    }
+    if (!value.contains(u'}')) {
+        return u'{' + value + u'}';
+    }
+    for (QChar quote : {QChar(u'"'), QChar(u'\'')}) {
+        if (!value.contains(quote)) {
+            return quote + value + quote;
+        }
+    }
+    return value;
+}
+
 QString ConnectionText::NormalizeKeyword(const QString& keyword) {
     QString result;
     result.reserve(keyword.size());

@@ -14,6 +14,13 @@ namespace vandria::adodb {
 // Keywords are matched case-blind and ignoring blanks ("Database =" is
 // "DATABASE", "User Id" is "USERID"); values are trimmed, and may be quoted with
 // '...', "..." or {...} when they hold a ";". The text itself is kept unchanged.
+// A value as a connection text must carry it to read back whole: as it is,
+// unless it holds a ";" or starts with a quote or a brace; then between braces
+// (or double or single quotes, whichever it does not hold). Blanks at either
+// end of a plain value are trimmed by the reader, as they always were. A value
+// holding ";" and all three quotes cannot be carried and is given as it is.
+QString ConnectionValue(const QString& value);
+
 class ConnectionText {
 public:
     ConnectionText() = default;
