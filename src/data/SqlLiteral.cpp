@@ -17,12 +17,17 @@ QString SqlLiteral(const QString& text) {
 }
 
 void AppendSqlLiteral(QString& out, const QString& text) {
+    // As SqlText: quotes doubled, NUL characters left out.
     out.append(QLatin1Char('\''));
     qsizetype from = 0;
-    for (qsizetype quote = text.indexOf(QLatin1Char('\'')); quote >= 0;
-         quote = text.indexOf(QLatin1Char('\''), from)) {
-        out.append(QStringView(text).sliced(from, quote + 1 - from)).append(QLatin1Char('\''));
-        from = quote + 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\'') && c != QChar(0))
+            continue;
+        out.append(QStringView(text).sliced(from, i - from));
+        if (c == QLatin1Char('\''))
+            out.append(QLatin1String("''"));
+        from = i + 1;
     }
     out.append(QStringView(text).sliced(from)).append(QLatin1Char('\''));
 }

@@ -59,6 +59,12 @@ TEST(SqlLiteral, DoublesEveryQuoteInBothForms) {
         AppendSqlLiteral(out, text);
         EXPECT_EQ(out, "(1," + QString::fromUtf8(c.literal)) << c.text;
     }
+    // A NUL would end the statement's text inside the literal: both forms leave it out.
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("'b") + QChar(0);
+    EXPECT_EQ(SqlLiteral(withNul), QStringLiteral("'a''b'"));
+    QString out;
+    AppendSqlLiteral(out, withNul);
+    EXPECT_EQ(out, QStringLiteral("'a''b'"));
 }
 
 TEST(TypeClassifiers, FollowAdoFieldTypeNumbers) {
