@@ -198,14 +198,18 @@ void FrmVandriaTareas::Asignar_Datos() {
         // The tasks the user takes from its group stand out from its own. Only a
         // help to the eye: a database without the group columns marks nothing and
         // the load goes on as before.
-        if (!paso.Terminada()) {
+        // A lost connection goes the way of every step of the load.
+        paso([&] {
             try {
                 const quien::TareasDelGrupo heredadas = quien::TareasHeredadas(db, usuario, PExeName);
                 if (!heredadas.tareas.isEmpty())
                     TreeView1->MarkInherited(heredadas.tareas, heredadas.grupo);
+            } catch (const adodb::ComError&) {
+                if (db.RecuperaConexionPerdida())
+                    throw;
             } catch (const std::exception&) {
             }
-        }
+        });
 
         // A database of before the attribute columns holds only the tasks and the payment means.
         bool conAtributos = false;

@@ -177,6 +177,10 @@ std::map<std::string, QByteArray> HostileFixture::Digest() const {
             tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
         sqlite3_finalize(list);
         for (const std::string& table : tables) {
+            // Every save that reaches the targets records when it did (and numbers
+            // the notes it shares out): the replication's own record, not data.
+            if (table == "VANDRIA_REPLICACION" || table == "sqlite_sequence")
+                continue;
             // Rows sorted, so that a rewrite of the same rows in another order is no change.
             std::vector<QByteArray> rows;
             sqlite3_stmt* select = nullptr;

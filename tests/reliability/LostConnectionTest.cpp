@@ -196,6 +196,7 @@ TEST_F(LostConnectionTest, ASaveInterruptedWithTheAnswerNoEndsTheProgramWithTheO
     int endedByNo = 0;
     int endedWithNew = 0;
     int failedAndTold = 0;
+    int doneAndTold = 0;
     for (int k = 1; k <= count; ++k) {
         SCOPED_TRACE(k);
         if (k > 1) {
@@ -237,11 +238,18 @@ TEST_F(LostConnectionTest, ASaveInterruptedWithTheAnswerNoEndsTheProgramWithTheO
                 EXPECT_EQ(now, oldGrants);
             }
         } else {
-            // A statement run outside the data layer's recovery: the save fails and says so.
+            // A statement run outside the data layer's recovery: the save fails and says so;
+            // or, for the replication's own record after the copies (its notes stay for a
+            // retry), the save is done and says so.
             ASSERT_FALSE(operator_.Messages().empty());
-            ++failedAndTold;
-            EXPECT_TRUE(operator_.Messages().front().prompt.contains("General network error"))
-                << operator_.Messages().front().prompt.toStdString();
+            const QString& first = operator_.Messages().front().prompt;
+            if (first.startsWith("Los cambios Realizados")) {
+                ++doneAndTold;
+                EXPECT_EQ(grants(), newGrants);
+            } else {
+                ++failedAndTold;
+                EXPECT_TRUE(first.contains("General network error")) << first.toStdString();
+            }
         }
         EXPECT_TRUE(IntegrityOk("DEMO"));
         const auto now = grants();
@@ -250,12 +258,14 @@ TEST_F(LostConnectionTest, ASaveInterruptedWithTheAnswerNoEndsTheProgramWithTheO
     EXPECT_GT(endedByNo, 0);
     AppendReport("lost-connection.md",
                  QStringLiteral("| save (GRABAR), answer No | %1 | %1 | %2 | %5 | grants old in %3 runs, new "
-                                "in %4 (dropped after the commit), never mixed |\n")
+                                "in %4 (dropped after the commit), never mixed; %6 dropped in the "
+                                "replication's own record after the copies: saved, and told so |\n")
                      .arg(count)
                      .arg(endedByNo)
                      .arg(endedByNo - endedWithNew)
                      .arg(endedWithNew)
-                     .arg(failedAndTold));
+                     .arg(failedAndTold)
+                     .arg(doneAndTold));
 }
 
 }  // namespace
