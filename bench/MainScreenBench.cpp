@@ -105,6 +105,10 @@ void BM_AsignarDatosMiembro(benchmark::State& state) {
         marked += TaskTree::InheritedFrom(node).isEmpty() ? 0 : 1;
     state.counters["checked"] = static_cast<double>(gWindow->TreeView1->CheckedKeys().size());
     state.counters["inherited"] = marked;
+    // A member's tree cannot be edited (its group decides): the benchmarks
+    // after this one work on the large user again.
+    gWindow->txtfields[0]->setText(kUsuario);
+    gWindow->Campo_Valida(gWindow->txtfields[0]);
 }
 BENCHMARK(BM_AsignarDatosMiembro)->Unit(benchmark::kMillisecond)->Iterations(10);
 
