@@ -875,7 +875,16 @@ void LoteReplicacion::Aplicar() {
     } catch (const std::exception&) {
         // Only a target that fails now loses these changes, as before there were notes.
     }
-    Replica(grabacion.cambios, LeePuntosVenta(), grabacion.lote, grabacion.anotado, grabacion.habilitadas);
+    std::vector<PuntoVenta> puntos;
+    try {
+        puntos = LeePuntosVenta();
+    } catch (const Fin&) {
+        // The operator ended the routine on the reading of the points of sale: no
+        // target is served now, and the notes written with the save keep the
+        // change for a retry.
+        return;
+    }
+    Replica(grabacion.cambios, puntos, grabacion.lote, grabacion.anotado, grabacion.habilitadas);
 }
 
 ResultadoReintento ReintentaReplicacion(const QString& tipo, const QString& codigo) {
