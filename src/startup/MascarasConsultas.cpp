@@ -3,8 +3,6 @@
 #include "startup/LookupSettings.h"
 #include "suite/Ansi.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 namespace vandria::startup {
 
@@ -48,28 +46,15 @@ bool CreaMascarasConsultas() {
     const QString path = SharedLookupSettings().gRutaMascaraConsultas;
     // Record number (length / 1202) + 1: a partial record at the end is overwritten.
     QByteArray content;
-    if (QFile::exists(path)) {
-        QFile current(path);
-        if (!current.open(QIODevice::ReadOnly))
-            return false;
-        content = current.readAll();
-        if (current.error() != QFile::NoError)
-            return false;
-        content.truncate((content.size() / kMascaraRecordLength) * kMascaraRecordLength);
-    }
+    if (!suite::ReadFileIfAny(path, content))
+        return false;
+    content.truncate((content.size() / kMascaraRecordLength) * kMascaraRecordLength);
     for (const Mascara& mascara : kMascaras)
         content += MascaraRecord(QLatin1String(mascara.titulo), QLatin1String(mascara.tabla),
                                  QLatin1String(mascara.columnas));
     // The file is only written when missing, so a part of it would stay for
     // good: it takes its place whole or not at all.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return suite::ReplaceFileAtomically(path, content);
 }
 
 }  // namespace vandria::startup

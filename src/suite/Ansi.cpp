@@ -98,15 +98,8 @@ std::optional<QString> ReadAnsiFile(const QString& path, FileEncoding* found) {
 }
 
 bool WriteAnsiFile(const QString& path, QStringView text, FileEncoding encoding) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray bytes = encoding == FileEncoding::Utf8WithBom ? kUtf8Bom + text.toUtf8() : EncodeAnsi(text);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ReplaceFileAtomically(
+        path, encoding == FileEncoding::Utf8WithBom ? kUtf8Bom + text.toUtf8() : EncodeAnsi(text));
 }
 
 bool AppendAnsiFile(const QString& path, QStringView text) {
@@ -117,25 +110,34 @@ bool AppendAnsiFile(const QString& path, QStringView text) {
     return file.write(bytes) == bytes.size() && file.flush();
 }
 
-bool AppendToFileAtomically(const QString& path, QByteArrayView bytes) {
-    QByteArray content;
-    if (QFile::exists(path)) {
-        QFile current(path);
-        if (!current.open(QIODevice::ReadOnly))
-            return false;
-        content = current.readAll();
-        if (current.error() != QFile::NoError)
-            return false;
-    }
-    content.append(bytes);
+bool ReadFileIfAny(const QString& path, QByteArray& content) {
+    content.clear();
+    if (!QFile::exists(path))
+        return true;
+    QFile current(path);
+    if (!current.open(QIODevice::ReadOnly))
+        return false;
+    content = current.readAll();
+    return current.error() == QFile::NoError;
+}
+
+bool ReplaceFileAtomically(const QString& path, QByteArrayView bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(content) != content.size()) {
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+bool AppendToFileAtomically(const QString& path, QByteArrayView bytes) {
+    QByteArray content;
+    if (!ReadFileIfAny(path, content))
+        return false;
+    content.append(bytes);
+    return ReplaceFileAtomically(path, content);
 }
 
 }  // namespace vandria::suite

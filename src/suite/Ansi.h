@@ -57,4 +57,12 @@ bool AppendAnsiFile(const QString& path, QStringView text);
 // was, when it cannot be read or written.
 bool AppendToFileAtomically(const QString& path, QByteArrayView bytes);
 
+// The whole content of the file at `path` into `content`; a missing file reads
+// as empty. False when it exists but cannot be read.
+bool ReadFileIfAny(const QString& path, QByteArray& content);
+
+// Replaces the file at `path` by `bytes` the same way: a copy beside it,
+// flushed and renamed over it. False, with the file as it was, on failure.
+bool ReplaceFileAtomically(const QString& path, QByteArrayView bytes);
+
 }  // namespace vandria::suite
