@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace vandria::connections {
 
 namespace {
@@ -174,9 +176,11 @@ std::optional<QString> LineaBase(const QString& textoActual, const QString& Nomb
     QString line;
     if (lector.QuoteLeftOpen()) {
         line += kQuote + suite::kCrLf;
-    } else if (!lastLine.trimmed().isEmpty()) {
+    } else if (!std::all_of(lastLine.cbegin(), lastLine.cend(),
+                            [](QChar c) { return IsBlank(c) || IsLineEnd(c); })) {
         // A last line left without its line end (edited by hand) is ended here, so
-        // that its fields and the new entry's stay apart.
+        // that its fields and the new entry's stay apart. Only what the reader
+        // skips counts as empty: a form feed or any other control is a field's text.
         line += kCr;
     }
     line += fields.join(kComma) + suite::kCrLf;

@@ -101,6 +101,7 @@ TEST(LineaBase, EndsAnUnterminatedLastLineAndQuotesCommas) {
         {"blanks after the last line end", "x,y,z,w,v\r\n   ", "N,B,U,P,S\r\n"},
         {"unterminated last line", "x,y,z,w,v", "\rN,B,U,P,S\r\n"},
         {"last line ended by a lone CR", "x\r\ny,z,w,v,u\r", "\rN,B,U,P,S\r\n"},
+        {"a control the reader keeps after the last line end", "x,y,z,w,v\r\n\t\f", "\rN,B,U,P,S\r\n"},
         {"a quote that never closes", "x,y,z,w,\"v\r\n", "\"\r\nN,B,U,P,S\r\n"},
         {"a quote that never closes, without line end", "x,y,z,w,\"v", "\"\r\nN,B,U,P,S\r\n"},
         {"a closed quote", "x,y,z,w,\"v\"\r\n", "N,B,U,P,S\r\n"},
@@ -114,6 +115,12 @@ TEST(LineaBase, EndsAnUnterminatedLastLineAndQuotesCommas) {
     const ReadResult after = ReadAll(broken + *LineaBase(broken, "N / S", "n", "n", "p", "s"));
     EXPECT_EQ(Names(after), QStringList({"A / S", "N / S"}));
     EXPECT_EQ(after.entries.front().Servidor, "s\r\n");
+    // A form feed after the last line end is the start of a field to the reader,
+    // so the new entry must not run into it.
+    const QString formFeed = QString::fromLatin1("\xef\r\t\r\n\r\t\r\f");
+    const ReadResult afterFormFeed = ReadAll(formFeed + *LineaBase(formFeed, "N / S", "n", "n", "p", "s"));
+    EXPECT_EQ(Names(afterFormFeed), QStringList({QString::fromLatin1("\xef"), "N / S"}));
+    EXPECT_EQ(afterFormFeed.entries.front().Servidor, "\f");
     EXPECT_EQ(LineaBase("", "A,B / S", "A,B", "u", "p", "s,1433"), "\"A,B / S\",\"A,B\",u,p,\"s,1433\"\r\n");
     EXPECT_EQ(LineaBase("", "A\"B / S", "a", "u", "p", "s"), std::nullopt);
     EXPECT_EQ(LineaBase("", "A / S", "a\nb", "u", "p", "s"), std::nullopt);
