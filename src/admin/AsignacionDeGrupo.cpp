@@ -60,20 +60,10 @@ const char* const kAtributos[] = {"V_Modificaprecio",
                                   "MuestraImporteOT",
                                   "permitebloqueo"};
 
-// A statement of a save that failed, or data that cannot be saved as it stands.
-class FallaDeGrabacion : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-void Ejecuta(data::DB_Dll& db, const QString& sentencia) {
-    db.gCnn.Execute(sentencia, nullptr, adodb::adExecuteNoRecords);
-}
-
 // Inserts rows ("(v1,v2,...)" each) in a few multi-row statements.
 void InsertaFilas(data::DB_Dll& db, const QString& cabecera, const QStringList& filas) {
     for (const QString& sentencia : data::MultiRowInserts(cabecera, filas))
-        Ejecuta(db, sentencia);
+        data::EjecutaDirecto(db, sentencia);
 }
 
 void Replica(const QString& tabla, int32_t accion, const QString& valor1, const QString& valor2 = {}) {
@@ -121,8 +111,8 @@ public:
                 const adodb::Variant sistema = r1["Sistema"].Value();
                 const adodb::Variant tarea = r1["Tarea"].Value();
                 if (sistema.IsMissing() || tarea.IsMissing())
-                    throw FallaDeGrabacion("el grupo " + a_.grupo.toStdString() +
-                                           " tiene una tarea sin sistema o sin código");
+                    throw data::FallaDeGrabacion("el grupo " + a_.grupo.toStdString() +
+                                                 " tiene una tarea sin sistema o sin código");
                 tareas.push_back({util.FieldToText(sistema), util.FieldToText(tarea)});
             }
             r1.Close();
@@ -136,7 +126,7 @@ public:
             nuevos.insert(miembro.trimmed().toUpper());
         const QStringList anteriores =
             Columna(db_, "SELECT NOMBRE FROM TA_USUARIOS WHERE GRUPO = " + g, "NOMBRE");
-        Ejecuta(db_, "UPDATE TA_USUARIOS SET GRUPO = NULL WHERE GRUPO = " + g);
+        data::EjecutaDirecto(db_, "UPDATE TA_USUARIOS SET GRUPO = NULL WHERE GRUPO = " + g);
         for (const QString& anterior : anteriores)
             if (!nuevos.contains(anterior.trimmed().toUpper()))
                 Replica(kUsuarios, kAccionActualizar, SqlLiteral(anterior));
@@ -187,9 +177,10 @@ public:
         ui::Dll_Display().CartelCerrar();
         Replica(kTareas, kAccionInsertar, g);
 
-        Ejecuta(db_, "UPDATE TA_USUARIOS SET CAJASIND = " + QString::number(a_.cajasInd ? 1 : 0) +
-                         ", UNEGOCIOIND = " + QString::number(a_.unegInd ? 1 : 0) +
-                         ", MENUIND = " + QString::number(a_.menuInd ? 1 : 0) + " WHERE NOMBRE = " + g);
+        data::EjecutaDirecto(
+            db_, "UPDATE TA_USUARIOS SET CAJASIND = " + QString::number(a_.cajasInd ? 1 : 0) +
+                     ", UNEGOCIOIND = " + QString::number(a_.unegInd ? 1 : 0) +
+                     ", MENUIND = " + QString::number(a_.menuInd ? 1 : 0) + " WHERE NOMBRE = " + g);
         Replica(kUsuarios, kAccionActualizar, g);
     }
 
@@ -206,8 +197,8 @@ private:
     // has is not written twice.
     void TareasDelMiembro(const QString& miembro, const std::vector<TareaDeGrupo>& tareas) {
         const QString recortado = SqlLiteral(miembro.trimmed());
-        Ejecuta(db_,
-                "DELETE TA_TAREAS WHERE USUARIO = " + recortado + " AND SISTEMA = " + SqlLiteral(sistema_));
+        data::EjecutaDirecto(
+            db_, "DELETE TA_TAREAS WHERE USUARIO = " + recortado + " AND SISTEMA = " + SqlLiteral(sistema_));
         Replica(kTareas, kAccionBorrar, recortado);
 
         const QString m = SqlLiteral(miembro);
@@ -237,7 +228,7 @@ private:
 
     void Familias() {
         const QString g = SqlLiteral(a_.grupo);
-        Ejecuta(db_, "DELETE V_TA_FAMILIAS_USUARIOS WHERE GRUPOUSER = " + g);
+        data::EjecutaDirecto(db_, "DELETE V_TA_FAMILIAS_USUARIOS WHERE GRUPOUSER = " + g);
         Replica(kFamilias, kAccionBorrar, g);
         QStringList filas;
         for (const QString& codigo : a_.familias)
@@ -260,10 +251,10 @@ private:
                                       " AND NOT CUENTA LIKE " + SqlLiteral(tp + "%") +
                                       ") OR CUENTA = " + SqlLiteral(tc) + " OR CUENTA = " + SqlLiteral(tp) +
                                       ")";
-            Ejecuta(db_, "DELETE MA_CUENTAS_USUARIOS WHERE" + condicion);
+            data::EjecutaDirecto(db_, "DELETE MA_CUENTAS_USUARIOS WHERE" + condicion);
             replication::ActualizaGEmpresas(kCuentas, kAccionBorrar, {}, {}, {}, {}, {}, {}, condicion);
         } else {
-            Ejecuta(db_, "DELETE MA_CUENTAS_USUARIOS WHERE GRUPOUSER = " + g);
+            data::EjecutaDirecto(db_, "DELETE MA_CUENTAS_USUARIOS WHERE GRUPOUSER = " + g);
             Replica(kCuentas, kAccionBorrar, g);
         }
         // Rows that survived the delete are not written again.

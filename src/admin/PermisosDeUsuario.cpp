@@ -30,30 +30,9 @@ const QString kTareas = QStringLiteral("TA_TAREAS");
 const QString kUsuarios = QStringLiteral("TA_USUARIOS");
 const QString kInsertaTareas = QStringLiteral("INSERT INTO TA_TAREAS (USUARIO,SISTEMA,TAREA) VALUES ");
 
-// A statement of a save that failed: the database's own description of why.
-class FallaDeGrabacion : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Runs a statement through the data-access object; its failure, which the
-// object leaves in the connection's error list, ends the save.
-void Ejecuta(data::DB_Dll& db, const QString& sentencia) {
-    adodb::Errors& errores = db.gCnn.GetErrors();
-    errores.Clear();
-    db.EjecutaConsultaSQL(sentencia);
-    if (errores.Count() > 0)
-        throw FallaDeGrabacion(errores.Item(0).Description.toStdString());
-}
-
-// Runs a statement directly on the connection; a failure throws.
-void EjecutaDirecto(data::DB_Dll& db, const QString& sentencia) {
-    db.gCnn.Execute(sentencia, nullptr, adodb::adExecuteNoRecords);
-}
-
 void InsertaFilas(data::DB_Dll& db, const QString& cabecera, const QStringList& filas) {
     for (const QString& sentencia : data::MultiRowInserts(cabecera, filas))
-        Ejecuta(db, sentencia);
+        data::EjecutaGrabando(db, sentencia);
 }
 
 // A group option or marker: null is false, otherwise the lenient reading in
@@ -170,8 +149,8 @@ void GrabaMiembros(data::DB_Dll& db, const QString& sistema, const DatosDeUsuari
     const adodb::Variant* unidad = Atributo(datos, "UNegocio");
     for (const QString& miembro : miembros) {
         if (!menuInd) {
-            EjecutaDirecto(db, "DELETE TA_TAREAS WHERE USUARIO = " + SqlLiteral(miembro.trimmed()) +
-                                   " AND SISTEMA = " + literalSistema);
+            data::EjecutaDirecto(db, "DELETE TA_TAREAS WHERE USUARIO = " + SqlLiteral(miembro.trimmed()) +
+                                         " AND SISTEMA = " + literalSistema);
             Replica(kTareas, replication::kAccionBorrar, miembro.trimmed());
             InsertaFilas(db, kInsertaTareas, FilasDeTareas(datos.tareas, miembro, sistema));
             Replica(kTareas, replication::kAccionInsertar, miembro);
@@ -205,7 +184,7 @@ void GrabaMiembros(data::DB_Dll& db, const QString& sistema, const DatosDeUsuari
 
 void GrabaMediosDePago(data::DB_Dll& db, const DatosDeUsuario& datos) {
     const QString usuario = SqlLiteral(data::WithoutTrailingBlanks(datos.nombre));
-    Ejecuta(db, "delete from ma_cuentas_usuarios where grupouser=" + usuario);
+    data::EjecutaGrabando(db, "delete from ma_cuentas_usuarios where grupouser=" + usuario);
     QStringList filas;
     QSet<QString> vistas;
     for (const QString& medio : datos.mediosDePago) {
@@ -302,7 +281,7 @@ void CompruebaTextos(data::DB_Dll& db, const DatosDeUsuario& datos) {
     }
     rs.Close();
     if (!fallas.isEmpty())
-        throw FallaDeGrabacion(fallas.join(QLatin1Char('\n')).toStdString());
+        throw data::FallaDeGrabacion(fallas.join(QLatin1Char('\n')).toStdString());
 }
 
 }  // namespace
@@ -368,8 +347,8 @@ void GrabaUsuario(data::DB_Dll& db, const QString& sistema, const QString& usuar
 
     // The user's grants for this system are replaced, whatever their level;
     // grants for other systems stay.
-    EjecutaDirecto(db, "DELETE TA_TAREAS WHERE USUARIO = " + SqlLiteral(usuario) +
-                           " AND SISTEMA = " + SqlLiteral(sistema));
+    data::EjecutaDirecto(db, "DELETE TA_TAREAS WHERE USUARIO = " + SqlLiteral(usuario) +
+                                 " AND SISTEMA = " + SqlLiteral(sistema));
     Replica(kTareas, replication::kAccionBorrar, usuario);
     InsertaFilas(db, kInsertaTareas, FilasDeTareas(datos.tareas, usuario, sistema));
     Replica(kTareas, replication::kAccionInsertar, usuario);

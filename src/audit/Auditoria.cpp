@@ -116,15 +116,6 @@ void Agrega(Permisos& permisos, const QString& clase, const QString& elemento, c
 }
 
 // Every row of a one- or two-column query, as texts.
-template <typename Fila>
-void Recorre(data::DB_Dll& db, const QString& sentencia, Fila&& fila) {
-    adodb::Recordset rs;
-    rs.Open(sentencia, db.gCnn, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
-    for (; !rs.EOF_(); rs.MoveNext())
-        fila(rs);
-    rs.Close();
-}
-
 QString Csv(const QString& texto) {
     if (!texto.contains(QLatin1Char(',')) && !texto.contains(QLatin1Char('"')) &&
         !texto.contains(QLatin1Char('\n')) && !texto.contains(QLatin1Char('\r')))
@@ -178,7 +169,7 @@ Permisos LeeSalvoTareas(data::DB_Dll& db, const QString& usuario, const QString&
     if (!sistemaOmitido.isEmpty())
         consulta += " AND SISTEMA <> " + SqlLiteral(sistemaOmitido);
     ListaDeTareas tareas;
-    Recorre(db, consulta + " ORDER BY SISTEMA, TAREA", [&](adodb::Recordset& rs) {
+    data::ForEachRow(db.gCnn, consulta + " ORDER BY SISTEMA, TAREA", [&](adodb::Recordset& rs) {
         AgregaTarea(tareas, Texto(rs[0L].Value()), Texto(rs[1L].Value()));
     });
     OrdenaTareas(tareas);
@@ -220,18 +211,20 @@ Permisos LeeSalvoTareas(data::DB_Dll& db, const QString& usuario, const QString&
     for (const char* prefijo : kInterruptores) {
         const QString clave = QString::fromLatin1(prefijo) + permisos.usuario;
         QString valor = kNo;
-        Recorre(db, "SELECT VALOR FROM " + tabla + " WHERE CLAVE = " + SqlLiteral(clave),
-                [&](adodb::Recordset& rs) { valor = Texto(rs[0L].Value()).toUpper() == kSi ? kSi : kNo; });
+        data::ForEachRow(
+            db.gCnn, "SELECT VALOR FROM " + tabla + " WHERE CLAVE = " + SqlLiteral(clave),
+            [&](adodb::Recordset& rs) { valor = Texto(rs[0L].Value()).toUpper() == kSi ? kSi : kNo; });
         Agrega(permisos, kInterruptor, QString::fromLatin1(prefijo), valor);
     }
 
-    Recorre(db, "SELECT CUENTA FROM MA_CUENTAS_USUARIOS WHERE GRUPOUSER = " + nombreEscrito,
-            [&](adodb::Recordset& rs) { Agrega(permisos, kCuenta, Texto(rs[0L].Value()), kSi); });
+    data::ForEachRow(db.gCnn, "SELECT CUENTA FROM MA_CUENTAS_USUARIOS WHERE GRUPOUSER = " + nombreEscrito,
+                     [&](adodb::Recordset& rs) { Agrega(permisos, kCuenta, Texto(rs[0L].Value()), kSi); });
     if (db.ExisteTablaDB(QStringLiteral("V_TA_FAMILIAS_USUARIOS")))
-        Recorre(db, "SELECT IDFAMILIA FROM V_TA_FAMILIAS_USUARIOS WHERE GRUPOUSER = " + nombreEscrito,
-                [&](adodb::Recordset& rs) { Agrega(permisos, kFamilia, Texto(rs[0L].Value()), kSi); });
-    Recorre(db, "SELECT NOMBRE FROM TA_USUARIOS WHERE GRUPO = " + nombreEscrito,
-            [&](adodb::Recordset& rs) { Agrega(permisos, kMiembro, Texto(rs[0L].Value()), kSi); });
+        data::ForEachRow(
+            db.gCnn, "SELECT IDFAMILIA FROM V_TA_FAMILIAS_USUARIOS WHERE GRUPOUSER = " + nombreEscrito,
+            [&](adodb::Recordset& rs) { Agrega(permisos, kFamilia, Texto(rs[0L].Value()), kSi); });
+    data::ForEachRow(db.gCnn, "SELECT NOMBRE FROM TA_USUARIOS WHERE GRUPO = " + nombreEscrito,
+                     [&](adodb::Recordset& rs) { Agrega(permisos, kMiembro, Texto(rs[0L].Value()), kSi); });
     return permisos;
 }
 
@@ -427,10 +420,10 @@ RegistroDeCambios::RegistroDeCambios(data::DB_Dll& db, const QStringList& usuari
     for (const QString& usuario : usuarios)
         suma(usuario);
     for (const QString& usuario : QStringList(usuarios_))
-        Recorre(db_,
-                "SELECT NOMBRE FROM TA_USUARIOS WHERE GRUPO = " +
-                    SqlLiteral(data::WithoutTrailingBlanks(usuario)),
-                [&](adodb::Recordset& rs) { suma(Texto(rs[0L].Value())); });
+        data::ForEachRow(db_.gCnn,
+                         "SELECT NOMBRE FROM TA_USUARIOS WHERE GRUPO = " +
+                             SqlLiteral(data::WithoutTrailingBlanks(usuario)),
+                         [&](adodb::Recordset& rs) { suma(Texto(rs[0L].Value())); });
     for (const QString& usuario : usuarios_) {
         tareasAntes_.emplace_back();
         antes_ << LeeSalvoTareas(db_, usuario, QString(), &tareasAntes_.back());
@@ -499,7 +492,7 @@ QList<FilaAuditoria> ConsultaAuditoria(data::DB_Dll& db, const FiltroAuditoria& 
     if (!condiciones.isEmpty())
         sentencia += " WHERE " + condiciones.join(QStringLiteral(" AND "));
     sentencia += QStringLiteral(" ORDER BY FECHA DESC, ID DESC");
-    Recorre(db, sentencia, [&](adodb::Recordset& rs) {
+    data::ForEachRow(db.gCnn, sentencia, [&](adodb::Recordset& rs) {
         FilaAuditoria fila;
         const adodb::Variant fecha = rs[0L].Value();
         fila.fecha = fecha.IsMissing() ? QDateTime() : fecha.toDateTime();

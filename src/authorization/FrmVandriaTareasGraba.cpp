@@ -41,27 +41,6 @@ const QString kCambiosAplicados =
 // The payment-means row ends with the account code in its last 15 characters.
 constexpr qsizetype kLargoCuenta = 15;
 
-// A statement of a save that failed: the database's own description of why.
-class FallaDeGrabacion : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Runs a statement through the data-access object; its failure, which the
-// object leaves in the connection's error list, ends the save.
-void Ejecuta(data::DB_Dll& db, const QString& sentencia) {
-    adodb::Errors& errores = db.gCnn.GetErrors();
-    errores.Clear();
-    db.EjecutaConsultaSQL(sentencia);
-    if (errores.Count() > 0)
-        throw FallaDeGrabacion(errores.Item(0).Description.toStdString());
-}
-
-// Runs a statement directly on the connection; a failure throws.
-void EjecutaDirecto(data::DB_Dll& db, const QString& sentencia) {
-    db.gCnn.Execute(sentencia, nullptr, adodb::adExecuteNoRecords);
-}
-
 adodb::Variant ValorDeCheck(const QCheckBox* check) {
     return check->isChecked() ? 1 : 0;
 }
@@ -265,12 +244,12 @@ void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& orig
         // A user copied onto itself keeps what it has: the delete would leave
         // nothing to copy.
         if (origen.compare(destino, Qt::CaseInsensitive) != 0) {
-            EjecutaDirecto(db, "DELETE FROM TA_TAREAS WHERE USUARIO = " + SqlLiteral(destino) +
-                                   " AND SISTEMA = " + sistema);
-            EjecutaDirecto(db, "INSERT INTO TA_TAREAS(USUARIO,SISTEMA,TAREA) SELECT " + escrito + "," +
-                                   sistema + ",TAREA FROM TA_TAREAS WHERE USUARIO = " + SqlLiteral(origen) +
-                                   " AND SISTEMA = " + sistema);
-            Ejecuta(db, "Delete from ma_cuentas_usuarios where grupouser=" + escrito);
+            data::EjecutaDirecto(db, "DELETE FROM TA_TAREAS WHERE USUARIO = " + SqlLiteral(destino) +
+                                         " AND SISTEMA = " + sistema);
+            data::EjecutaDirecto(db, "INSERT INTO TA_TAREAS(USUARIO,SISTEMA,TAREA) SELECT " + escrito + "," +
+                                         sistema + ",TAREA FROM TA_TAREAS WHERE USUARIO = " +
+                                         SqlLiteral(origen) + " AND SISTEMA = " + sistema);
+            data::EjecutaGrabando(db, "Delete from ma_cuentas_usuarios where grupouser=" + escrito);
         }
         // The source's data on the screen, saved under the target's name.
         txtfields[0]->setText(origen);
@@ -282,8 +261,8 @@ void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& orig
         if (!cargaCompleta_) {
             txtfields[0]->setText(destino);
             Inicializa();
-            throw FallaDeGrabacion("los datos de " + origen.toStdString() +
-                                   " no se pudieron leer por completo");
+            throw data::FallaDeGrabacion("los datos de " + origen.toStdString() +
+                                         " no se pudieron leer por completo");
         }
         txtfields[0]->setText(destino);
         usuarioCargado_ = destino;
@@ -294,7 +273,7 @@ void FrmVandriaTareas::CopiaPermisos(const QString& destino, const QString& orig
         } finDeCopia{enCopia_};
         Actualizar_Datos();
         if (!grabado_)
-            throw FallaDeGrabacion("el usuario " + destino.toStdString() + " no se pudo grabar");
+            throw data::FallaDeGrabacion("el usuario " + destino.toStdString() + " no se pudo grabar");
         registro.Graba();
         transaccion.Commit();
     } catch (const std::exception& error) {

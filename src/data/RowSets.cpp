@@ -1,5 +1,7 @@
 #include "data/RowSets.h"
 
+#include "data/DB_Dll.h"
+
 #include <exception>
 #include <utility>
 
@@ -10,6 +12,18 @@ QStringList MultiRowInserts(const QString& head, const QStringList& rows) {
     for (qsizetype first = 0; first < rows.size(); first += kRowsPerInsert)
         statements << head + rows.mid(first, kRowsPerInsert).join(QLatin1Char(','));
     return statements;
+}
+
+void EjecutaGrabando(DB_Dll& db, const QString& sentencia) {
+    adodb::Errors& errores = db.gCnn.GetErrors();
+    errores.Clear();
+    db.EjecutaConsultaSQL(sentencia);
+    if (errores.Count() > 0)
+        throw FallaDeGrabacion(errores.Item(0).Description.toStdString());
+}
+
+void EjecutaDirecto(DB_Dll& db, const QString& sentencia, long* afectadas) {
+    db.gCnn.Execute(sentencia, afectadas, adodb::adExecuteNoRecords);
 }
 
 SaveTransaction::SaveTransaction(adodb::Connection& connection) : connection_(connection) {

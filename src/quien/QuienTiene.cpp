@@ -3,6 +3,7 @@
 #include "quien/QuienTiene.h"
 
 #include "audit/Auditoria.h"
+#include "data/RowSets.h"
 #include "data/SqlLiteral.h"
 #include "platform/adodb/Enums.h"
 #include "platform/adodb/Recordset.h"
@@ -54,15 +55,6 @@ bool EsGrupo(const adodb::Variant& valor) {
     return !valor.IsMissing() && valor.toDouble() != 0;
 }
 
-template <typename Fila>
-void Recorre(data::DB_Dll& db, const QString& sentencia, Fila&& fila) {
-    adodb::Recordset rs;
-    rs.Open(sentencia, db.gCnn, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
-    for (; !rs.EOF_(); rs.MoveNext())
-        fila(rs);
-    rs.Close();
-}
-
 struct Tarea {
     QString clave;
     QString nombre;
@@ -85,7 +77,7 @@ std::vector<Tarea> TareasPedidas(data::DB_Dll& db, const QString& tarea, bool co
         "SELECT Clave, Titulo, Nombre FROM TA_MENU WHERE MENU = " + SqlLiteral(kMenu) + " AND HABILITADO = 1";
     if (!conRama)
         sentencia += " AND Clave = " + SqlLiteral(data::WithoutTrailingBlanks(tarea.trimmed()));
-    Recorre(db, sentencia + " ORDER BY Orden", [&](adodb::Recordset& rs) {
+    data::ForEachRow(db.gCnn, sentencia + " ORDER BY Orden", [&](adodb::Recordset& rs) {
         Fila fila{Texto(rs[0L].Value()), Texto(rs[1L].Value()), Texto(rs[2L].Value())};
         const QString clave = Plegada(fila.clave);
         if (fila.clave.isEmpty() || porClave.contains(clave))
@@ -140,14 +132,14 @@ QList<Tenencia> QuienTiene(data::DB_Dll& db, const QString& sistema, const QStri
 
     QHash<QString, Titular> titulares;
     QHash<QString, QStringList> miembros;  // by the group's folded name
-    Recorre(db, QStringLiteral("SELECT NOMBRE, ESGRUPO, GRUPO, MENUIND FROM TA_USUARIOS"),
-            [&](adodb::Recordset& rs) {
-                Titular titular{Texto(rs[0L].Value()), EsGrupo(rs[1L].Value()), Opcion(rs[3L].Value()),
-                                Texto(rs[2L].Value())};
-                if (!titular.grupo.isEmpty())
-                    miembros[Plegada(titular.grupo)] << titular.nombre;
-                titulares.insert(Plegada(titular.nombre), std::move(titular));
-            });
+    data::ForEachRow(db.gCnn, QStringLiteral("SELECT NOMBRE, ESGRUPO, GRUPO, MENUIND FROM TA_USUARIOS"),
+                     [&](adodb::Recordset& rs) {
+                         Titular titular{Texto(rs[0L].Value()), EsGrupo(rs[1L].Value()),
+                                         Opcion(rs[3L].Value()), Texto(rs[2L].Value())};
+                         if (!titular.grupo.isEmpty())
+                             miembros[Plegada(titular.grupo)] << titular.nombre;
+                         titulares.insert(Plegada(titular.nombre), std::move(titular));
+                     });
 
     // One entry per holder and task, found again by both names folded.
     std::map<std::pair<qsizetype, QString>, Tenencia> porTitular;
@@ -171,22 +163,23 @@ QList<Tenencia> QuienTiene(data::DB_Dll& db, const QString& sistema, const QStri
         // The key compared as stored (the column's collation ignores letter
         // case) and, only for a key stored with blanks around it, trimmed: the
         // trimming of every row would cost several times the whole reading.
-        Recorre(db,
-                "SELECT USUARIO, TAREA FROM TA_TAREAS WHERE SISTEMA = " + SqlLiteral(sistema.trimmed()) +
-                    " AND (TAREA IN " + lista +
-                    " OR (TAREA <> LTRIM(RTRIM(TAREA)) AND UPPER(LTRIM(RTRIM(TAREA))) IN " + lista + "))",
-                [&](adodb::Recordset& rs) {
-                    const QString usuario = Texto(rs[0L].Value());
-                    const qsizetype orden = ordenDeTarea.value(Plegada(Texto(rs[1L].Value())), -1);
-                    if (usuario.isEmpty() || orden < 0)
-                        return;
-                    entrada(usuario, orden).directa = true;
-                    const auto grupo = titulares.constFind(Plegada(usuario));
-                    if (grupo == titulares.cend() || !grupo->esGrupo || grupo->menuIndependiente)
-                        return;
-                    for (const QString& miembro : miembros.value(Plegada(usuario)))
-                        entrada(miembro, orden).grupo = grupo->nombre;
-                });
+        data::ForEachRow(
+            db.gCnn,
+            "SELECT USUARIO, TAREA FROM TA_TAREAS WHERE SISTEMA = " + SqlLiteral(sistema.trimmed()) +
+                " AND (TAREA IN " + lista +
+                " OR (TAREA <> LTRIM(RTRIM(TAREA)) AND UPPER(LTRIM(RTRIM(TAREA))) IN " + lista + "))",
+            [&](adodb::Recordset& rs) {
+                const QString usuario = Texto(rs[0L].Value());
+                const qsizetype orden = ordenDeTarea.value(Plegada(Texto(rs[1L].Value())), -1);
+                if (usuario.isEmpty() || orden < 0)
+                    return;
+                entrada(usuario, orden).directa = true;
+                const auto grupo = titulares.constFind(Plegada(usuario));
+                if (grupo == titulares.cend() || !grupo->esGrupo || grupo->menuIndependiente)
+                    return;
+                for (const QString& miembro : miembros.value(Plegada(usuario)))
+                    entrada(miembro, orden).grupo = grupo->nombre;
+            });
     }
 
     tenencias.reserve(static_cast<qsizetype>(porTitular.size()));
@@ -197,33 +190,34 @@ QList<Tenencia> QuienTiene(data::DB_Dll& db, const QString& sistema, const QStri
 
 TareasDelGrupo TareasHeredadas(data::DB_Dll& db, const QString& usuario, const QString& sistema) {
     QString grupo;
-    Recorre(db,
-            "SELECT GRUPO FROM TA_USUARIOS WHERE NOMBRE = " +
-                SqlLiteral(data::WithoutTrailingBlanks(usuario.trimmed())),
-            [&](adodb::Recordset& rs) {
-                if (grupo.isEmpty())
-                    grupo = Texto(rs[0L].Value());
-            });
+    data::ForEachRow(db.gCnn,
+                     "SELECT GRUPO FROM TA_USUARIOS WHERE NOMBRE = " +
+                         SqlLiteral(data::WithoutTrailingBlanks(usuario.trimmed())),
+                     [&](adodb::Recordset& rs) {
+                         if (grupo.isEmpty())
+                             grupo = Texto(rs[0L].Value());
+                     });
     if (grupo.isEmpty())
         return {};
     bool impone = false;
     QString nombre;
-    Recorre(db, "SELECT NOMBRE, ESGRUPO, MENUIND FROM TA_USUARIOS WHERE NOMBRE = " + SqlLiteral(grupo),
-            [&](adodb::Recordset& rs) {
-                nombre = Texto(rs[0L].Value());
-                impone = EsGrupo(rs[1L].Value()) && !Opcion(rs[2L].Value());
-            });
+    data::ForEachRow(db.gCnn,
+                     "SELECT NOMBRE, ESGRUPO, MENUIND FROM TA_USUARIOS WHERE NOMBRE = " + SqlLiteral(grupo),
+                     [&](adodb::Recordset& rs) {
+                         nombre = Texto(rs[0L].Value());
+                         impone = EsGrupo(rs[1L].Value()) && !Opcion(rs[2L].Value());
+                     });
     if (!impone)
         return {};
     TareasDelGrupo heredadas{nombre, {}};
-    Recorre(db,
-            "SELECT TAREA FROM TA_TAREAS WHERE USUARIO = " + SqlLiteral(nombre) +
-                " AND SISTEMA = " + SqlLiteral(sistema.trimmed()),
-            [&](adodb::Recordset& rs) {
-                const QString tarea = Texto(rs[0L].Value());
-                if (!tarea.isEmpty())
-                    heredadas.tareas << tarea;
-            });
+    data::ForEachRow(db.gCnn,
+                     "SELECT TAREA FROM TA_TAREAS WHERE USUARIO = " + SqlLiteral(nombre) +
+                         " AND SISTEMA = " + SqlLiteral(sistema.trimmed()),
+                     [&](adodb::Recordset& rs) {
+                         const QString tarea = Texto(rs[0L].Value());
+                         if (!tarea.isEmpty())
+                             heredadas.tareas << tarea;
+                     });
     return heredadas;
 }
 

@@ -56,10 +56,6 @@ QString Nulo(const QString& texto) {
     return texto.isEmpty() ? QStringLiteral("NULL") : SqlLiteral(texto);
 }
 
-void Ejecuta(data::DB_Dll& db, const QString& sentencia, long* afectadas = nullptr) {
-    db.gCnn.Execute(sentencia, afectadas, adodb::adExecuteNoRecords);
-}
-
 QString DelDestino(const DestinoReplicacion& destino) {
     return " WHERE TIPO = " + SqlLiteral(destino.tipo) + " AND CODIGO = " + SqlLiteral(destino.codigo);
 }
@@ -72,45 +68,39 @@ void GrabaEstado(data::DB_Dll& db, const DestinoReplicacion& destino, const QStr
     for (qsizetype i = 0; i < columnas.size(); ++i)
         asignaciones << columnas[i] + " = " + valores[i];
     long afectadas = 0;
-    Ejecuta(db, "UPDATE " + kEstado + " SET " + asignaciones.join(QStringLiteral(", ")) + DelDestino(destino),
-            &afectadas);
+    data::EjecutaDirecto(
+        db, "UPDATE " + kEstado + " SET " + asignaciones.join(QStringLiteral(", ")) + DelDestino(destino),
+        &afectadas);
     if (afectadas > 0)
         return;
-    Ejecuta(db, "INSERT INTO " + kEstado + " (TIPO, CODIGO, DESCRIPCION, SERVIDOR, BASE, " +
-                    columnas.join(QStringLiteral(", ")) + ") VALUES (" + SqlLiteral(destino.tipo) + ", " +
-                    SqlLiteral(destino.codigo) + ", " + Nulo(destino.descripcion) + ", " +
-                    Nulo(destino.servidor) + ", " + Nulo(destino.base) + ", " +
-                    valores.join(QStringLiteral(", ")) + ")");
-}
-
-template <typename Fila>
-void Recorre(data::DB_Dll& db, const QString& sentencia, Fila&& fila) {
-    adodb::Recordset rs;
-    rs.Open(sentencia, db.gCnn, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
-    for (; !rs.EOF_(); rs.MoveNext())
-        fila(rs);
-    rs.Close();
+    data::EjecutaDirecto(db, "INSERT INTO " + kEstado + " (TIPO, CODIGO, DESCRIPCION, SERVIDOR, BASE, " +
+                                 columnas.join(QStringLiteral(", ")) + ") VALUES (" +
+                                 SqlLiteral(destino.tipo) + ", " + SqlLiteral(destino.codigo) + ", " +
+                                 Nulo(destino.descripcion) + ", " + Nulo(destino.servidor) + ", " +
+                                 Nulo(destino.base) + ", " + valores.join(QStringLiteral(", ")) + ")");
 }
 
 }  // namespace
 
 void CreaTablasReplicacion(data::DB_Dll& db) {
     if (!db.ExisteTablaDB(kEstado)) {
-        Ejecuta(db, "CREATE TABLE " + kEstado +
-                        " (TIPO VARCHAR(20) NOT NULL, CODIGO VARCHAR(50) NOT NULL,"
-                        " DESCRIPCION VARCHAR(120) NULL, SERVIDOR VARCHAR(120) NULL, BASE VARCHAR(120) NULL,"
-                        " ULTIMO_EXITO DATETIME NULL, FILAS_EXITO INT NULL, SENTENCIAS_EXITO INT NULL,"
-                        " ULTIMO_FALLO DATETIME NULL, MOTIVO_FALLO VARCHAR(4000) NULL,"
-                        " PRIMARY KEY (TIPO, CODIGO))");
+        data::EjecutaDirecto(
+            db, "CREATE TABLE " + kEstado +
+                    " (TIPO VARCHAR(20) NOT NULL, CODIGO VARCHAR(50) NOT NULL,"
+                    " DESCRIPCION VARCHAR(120) NULL, SERVIDOR VARCHAR(120) NULL, BASE VARCHAR(120) NULL,"
+                    " ULTIMO_EXITO DATETIME NULL, FILAS_EXITO INT NULL, SENTENCIAS_EXITO INT NULL,"
+                    " ULTIMO_FALLO DATETIME NULL, MOTIVO_FALLO VARCHAR(4000) NULL,"
+                    " PRIMARY KEY (TIPO, CODIGO))");
     }
     if (!db.ExisteTablaDB(kPendientes)) {
-        Ejecuta(db, "CREATE TABLE " + kPendientes +
-                        " (ID INT IDENTITY(1,1) PRIMARY KEY, TIPO VARCHAR(20) NOT NULL,"
-                        " CODIGO VARCHAR(50) NOT NULL, LOTE VARCHAR(40) NOT NULL, FECHA DATETIME NOT NULL,"
-                        " ADMINISTRADOR VARCHAR(50) NULL, TABLA VARCHAR(128) NOT NULL, ACCION INT NOT NULL,"
-                        " VALOR1 VARCHAR(4000) NULL, VALOR2 VARCHAR(4000) NULL, VALOR3 VARCHAR(4000) NULL,"
-                        " VALOR4 VARCHAR(4000) NULL, VALOR5 VARCHAR(4000) NULL, VALOR6 VARCHAR(4000) NULL,"
-                        " CONDICION VARCHAR(4000) NULL)");
+        data::EjecutaDirecto(
+            db, "CREATE TABLE " + kPendientes +
+                    " (ID INT IDENTITY(1,1) PRIMARY KEY, TIPO VARCHAR(20) NOT NULL,"
+                    " CODIGO VARCHAR(50) NOT NULL, LOTE VARCHAR(40) NOT NULL, FECHA DATETIME NOT NULL,"
+                    " ADMINISTRADOR VARCHAR(50) NULL, TABLA VARCHAR(128) NOT NULL, ACCION INT NOT NULL,"
+                    " VALOR1 VARCHAR(4000) NULL, VALOR2 VARCHAR(4000) NULL, VALOR3 VARCHAR(4000) NULL,"
+                    " VALOR4 VARCHAR(4000) NULL, VALOR5 VARCHAR(4000) NULL, VALOR6 VARCHAR(4000) NULL,"
+                    " CONDICION VARCHAR(4000) NULL)");
     }
 }
 
@@ -133,11 +123,11 @@ void AnotaPendientes(data::DB_Dll& db, const QString& lote, const QList<DestinoR
                  " (TIPO, CODIGO, LOTE, FECHA, ADMINISTRADOR, TABLA, ACCION, VALOR1, VALOR2, VALOR3, VALOR4,"
                  " VALOR5, VALOR6, CONDICION) VALUES ",
              filas))
-        Ejecuta(db, sentencia);
+        data::EjecutaDirecto(db, sentencia);
 }
 
 void OlvidaLote(data::DB_Dll& db, const QString& lote) {
-    Ejecuta(db, "DELETE FROM " + kPendientes + " WHERE LOTE = " + SqlLiteral(lote));
+    data::EjecutaDirecto(db, "DELETE FROM " + kPendientes + " WHERE LOTE = " + SqlLiteral(lote));
 }
 
 void RegistraExito(data::DB_Dll& db, const DestinoReplicacion& destino, const QString& lote, qint64 hastaId,
@@ -145,8 +135,8 @@ void RegistraExito(data::DB_Dll& db, const DestinoReplicacion& destino, const QS
     data::SaveTransaction transaccion(db.gCnn);
     // A save's own notes are shared out after all its targets; a retry clears what it copied.
     if (lote.isEmpty())
-        Ejecuta(db, "DELETE FROM " + kPendientes + DelDestino(destino) +
-                        " AND ID <= " + QString::number(hastaId));
+        data::EjecutaDirecto(db, "DELETE FROM " + kPendientes + DelDestino(destino) +
+                                     " AND ID <= " + QString::number(hastaId));
     GrabaEstado(db, destino, {"ULTIMO_EXITO", "FILAS_EXITO", "SENTENCIAS_EXITO"},
                 {SqlLiteral(Momento(QDateTime::currentDateTime())), QString::number(filas),
                  QString::number(sentencias)});
@@ -158,10 +148,10 @@ void RepartePendientes(data::DB_Dll& db, const QString& lote, qint64 hastaIdTodo
     data::SaveTransaction transaccion(db.gCnn);
     for (const PendientesDeDestino& deuda : deudas)
         AnotaPendientes(db, lote, {deuda.destino}, deuda.cambios);
-    Ejecuta(db, "DELETE FROM " + kPendientes +
-                    " WHERE TIPO = " + SqlLiteral(QString::fromLatin1(kTipoTodos)) +
-                    (lote.isEmpty() ? " AND ID <= " + QString::number(hastaIdTodos)
-                                    : " AND LOTE = " + SqlLiteral(lote)));
+    data::EjecutaDirecto(db, "DELETE FROM " + kPendientes +
+                                 " WHERE TIPO = " + SqlLiteral(QString::fromLatin1(kTipoTodos)) +
+                                 (lote.isEmpty() ? " AND ID <= " + QString::number(hastaIdTodos)
+                                                 : " AND LOTE = " + SqlLiteral(lote)));
     transaccion.Commit();
 }
 
@@ -182,7 +172,7 @@ std::vector<PendientesDeDestino> LeePendientes(data::DB_Dll& db, const QString& 
         sentencia += DelDestino({tipo, codigo, {}, {}, {}});
     sentencia += QStringLiteral(" ORDER BY ID");
     std::map<std::pair<QString, QString>, size_t> indice;
-    Recorre(db, sentencia, [&](adodb::Recordset& rs) {
+    data::ForEachRow(db.gCnn, sentencia, [&](adodb::Recordset& rs) {
         const std::pair<QString, QString> clave{Texto(rs[1L].Value()), Texto(rs[2L].Value())};
         auto found = indice.find(clave);
         if (found == indice.end()) {
@@ -216,16 +206,16 @@ QList<EstadoDestino> LeeEstadoReplicacion(data::DB_Dll& db) {
     };
 
     // The points of sale the next save will serve, and the group when its copy is on.
-    Recorre(db,
-            QStringLiteral("SELECT Codigo, Descripcion, Server, Dbname FROM V_TA_TPV  with(nolock)  WHERE "
-                           "INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO "),
-            [&](adodb::Recordset& rs) {
-                EstadoDestino& estado =
-                    destinoDe(QString::fromLatin1(kTipoPuntoVenta), Texto(rs[0L].Value()));
-                estado.destino.descripcion = Texto(rs[1L].Value());
-                estado.destino.servidor = Texto(rs[2L].Value());
-                estado.destino.base = Texto(rs[3L].Value());
-            });
+    data::ForEachRow(
+        db.gCnn,
+        QStringLiteral("SELECT Codigo, Descripcion, Server, Dbname FROM V_TA_TPV  with(nolock)  WHERE "
+                       "INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO "),
+        [&](adodb::Recordset& rs) {
+            EstadoDestino& estado = destinoDe(QString::fromLatin1(kTipoPuntoVenta), Texto(rs[0L].Value()));
+            estado.destino.descripcion = Texto(rs[1L].Value());
+            estado.destino.servidor = Texto(rs[2L].Value());
+            estado.destino.base = Texto(rs[3L].Value());
+        });
     if (startup::Cfg(QStringLiteral("GRP_Deshabilitado")).trimmed() == QLatin1String("0")) {
         EstadoDestino& grupo = destinoDe(QString::fromLatin1(kTipoGrupo), QString());
         grupo.destino.servidor = startup::Cfg(QStringLiteral("GRP_Server")).trimmed();
@@ -233,8 +223,8 @@ QList<EstadoDestino> LeeEstadoReplicacion(data::DB_Dll& db) {
     }
 
     if (db.ExisteTablaDB(kEstado)) {
-        Recorre(
-            db,
+        data::ForEachRow(
+            db.gCnn,
             "SELECT TIPO, CODIGO, DESCRIPCION, SERVIDOR, BASE, ULTIMO_EXITO, FILAS_EXITO, SENTENCIAS_EXITO,"
             " ULTIMO_FALLO, MOTIVO_FALLO FROM " +
                 kEstado,
@@ -256,11 +246,11 @@ QList<EstadoDestino> LeeEstadoReplicacion(data::DB_Dll& db) {
             });
     }
     if (db.ExisteTablaDB(kPendientes)) {
-        Recorre(db, "SELECT TIPO, CODIGO, COUNT(*) FROM " + kPendientes + " GROUP BY TIPO, CODIGO",
-                [&](adodb::Recordset& rs) {
-                    destinoDe(Texto(rs[0L].Value()), Texto(rs[1L].Value())).pendientes =
-                        Numero(rs[2L].Value());
-                });
+        data::ForEachRow(
+            db.gCnn, "SELECT TIPO, CODIGO, COUNT(*) FROM " + kPendientes + " GROUP BY TIPO, CODIGO",
+            [&](adodb::Recordset& rs) {
+                destinoDe(Texto(rs[0L].Value()), Texto(rs[1L].Value())).pendientes = Numero(rs[2L].Value());
+            });
     }
 
     // Points of sale by code, then the group.

@@ -58,6 +58,10 @@ public:
     // A failure with one entry whose description is the failure's own.
     static ProviderError Single(long hresult, long nativeError, const QString& sqlState,
                                 const QString& description, const QString& source);
+    // What SQL Server's USE answers for a database the server does not have,
+    // and for a switch asked for while a transaction is open.
+    static ProviderError NoSuchDatabase(const QString& database, const QString& source);
+    static ProviderError SwitchInsideTransaction(const QString& database, const QString& source);
 
     long HResult() const { return hresult_; }
     const QString& Description() const { return description_; }
@@ -82,7 +86,8 @@ struct ColumnValue {
 
 // The values given for the columns `readBack` (matched case-blind), Null where a
 // column was not given: what a backend reads back when the database cannot tell.
-std::vector<Variant> GivenValues(const std::vector<ColumnValue>& values, const std::vector<QString>& readBack);
+std::vector<Variant> GivenValues(const std::vector<ColumnValue>& values,
+                                 const std::vector<QString>& readBack);
 
 // One open connection to a database. Every method may throw ProviderError.
 class Session {

@@ -235,17 +235,10 @@ public:
             return;
         }
         if (!target_.ConnectionStringFor(name)) {
-            throw ProviderError::Single(
-                DB_E_ERRORSINCOMMAND, 911, QStringLiteral("42000"),
-                QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
-                    .arg(name),
-                ProviderSource());
+            throw ProviderError::NoSuchDatabase(name, ProviderSource());
         }
         if (tranCount_ > 0) {
-            throw ProviderError::Single(
-                DB_E_ERRORSINCOMMAND, 0, QStringLiteral("25000"),
-                QStringLiteral("Cannot switch to database '%1' inside a transaction.").arg(name),
-                ProviderSource());
+            throw ProviderError::SwitchInsideTransaction(name, ProviderSource());
         }
         Disconnect();
         Connect(name);
