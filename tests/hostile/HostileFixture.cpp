@@ -93,52 +93,13 @@ QString LenientOperator::AllText() const {
 
 // ----------------------------------------------------------------- fixture
 
-QTemporaryDir* HostileFixture::demo_ = nullptr;
-
-void HostileFixture::SetUpTestSuite() {
-    demo_ = new QTemporaryDir;
-    const demo::DemoResult result = demo::CreateDemoCompany(demo_->path(), demo::DemoSize::Normal);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-}
-
-void HostileFixture::TearDownTestSuite() {
-    delete demo_;
-    demo_ = nullptr;
-}
-
 HostileFixture::HostileFixture()
     : recorder_(std::make_shared<adodb::FaultInjectingBackend>()),
-      registration_(adodb::BackendRegistry::RegisterServer(QStringLiteral("VANDRIA"), recorder_)) {
-    ResetSession();
-    for (const char* name : {"temp", "tmp", "TEMP", "TMP"})
-        qunsetenv(name);
-    QDir().mkpath(folder_.Path() + "/databases");
-    const QDir source(demo_->path() + "/databases");
-    for (const QString& file : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(file), folder_.Path() + "/databases/" + file);
-}
+      registration_(adodb::BackendRegistry::RegisterServer(QStringLiteral("VANDRIA"), recorder_)) {}
 
+// The session goes while the recorder still stands in for the embedded server.
 HostileFixture::~HostileFixture() {
     ResetSession();
-}
-
-void HostileFixture::ResetSession() {
-    lookup::ReleaseSharedLookup();
-    data::ResetSession();
-    suite::ReleaseProgramWideObjects();
-    adodb::EmbeddedServers::Reset();
-    ui::SetBanner(nullptr);
-    startup::SharedLookupSettings() = {};
-    startup::SetProcessCommandLine(std::nullopt);
-}
-
-QString HostileFixture::DatabaseFile(const QString& database) const {
-    return demo::DemoDatabaseFile(folder_.Path(), database);
-}
-
-void HostileFixture::Exec(const QString& database, const QString& sql) {
-    demo::SqliteFile file(DatabaseFile(database).toStdString(), demo::SqliteFile::Mode::Create);
-    file.Execute(sql.toStdString());
 }
 
 std::optional<QByteArray> HostileFixture::Value(const QString& database, const QString& sql) {

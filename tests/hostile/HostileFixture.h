@@ -3,15 +3,13 @@
 #include "platform/adodb/BackendRegistry.h"
 #include "platform/adodb/TestBackends.h"
 #include "platform/ui/Operator.h"
-#include "support/ExitRecorder.h"
-#include "support/TempProgramFolder.h"
+#include "support/DemoCompanyTest.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -68,17 +66,11 @@ private:
 // A copy of the demo company in a temporary program folder, a fresh session,
 // the lenient operator, the program's end recorded, and every statement sent
 // to the embedded server recorded on its way.
-class HostileFixture : public ::testing::Test {
+class HostileFixture : public DemoCompanyTest {
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
     HostileFixture();
     ~HostileFixture() override;
 
-    static void ResetSession();
-
-    QString DatabaseFile(const QString& database) const;
-    void Exec(const QString& database, const QString& sql);
     // The first column of the first row, as UTF-8 bytes; nullopt without rows.
     std::optional<QByteArray> Value(const QString& database, const QString& sql);
 
@@ -96,9 +88,7 @@ protected:
     QStringList StatementsSinceMark() const;
     QString BrokenStatements(const HostileValue& value) const;
 
-    TempProgramFolder folder_;
     LenientOperator operator_;
-    ExitRecorder exit_;
     std::shared_ptr<adodb::FaultInjectingBackend> recorder_;
     adodb::BackendRegistration registration_;
 
@@ -107,7 +97,6 @@ private:
     int markStatements_ = 0;
     qsizetype markLog_ = 0;
     std::size_t markMessages_ = 0;
-    static QTemporaryDir* demo_;
 };
 
 // The text of a statement outside its string literals; `open` tells whether a

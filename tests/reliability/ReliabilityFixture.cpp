@@ -91,45 +91,6 @@ std::optional<QString> AnsweringOperator::ChooseFile(const QString&, const QStri
 
 // ------------------------------------------------------------------ the fixture
 
-QTemporaryDir* ReliabilityFixture::demo_ = nullptr;
-
-void ReliabilityFixture::SetUpTestSuite() {
-    demo_ = new QTemporaryDir;
-    const demo::DemoResult result = demo::CreateDemoCompany(demo_->path(), demo::DemoSize::Normal);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-}
-
-void ReliabilityFixture::TearDownTestSuite() {
-    delete demo_;
-    demo_ = nullptr;
-}
-
-ReliabilityFixture::ReliabilityFixture() {
-    ResetSession();
-    // The error log goes to the program folder.
-    for (const char* name : {"temp", "tmp", "TEMP", "TMP"})
-        qunsetenv(name);
-    QDir().mkpath(folder_.Path() + "/databases");
-    const QDir source(demo_->path() + "/databases");
-    for (const QString& file : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(file), folder_.Path() + "/databases/" + file);
-}
-
-ReliabilityFixture::~ReliabilityFixture() {
-    ResetSession();
-}
-
-void ReliabilityFixture::ResetSession() {
-    replication::LiberaConexiones();
-    lookup::ReleaseSharedLookup();
-    data::ResetSession();
-    suite::ReleaseProgramWideObjects();
-    adodb::EmbeddedServers::Reset();
-    ui::SetBanner(nullptr);
-    startup::SharedLookupSettings() = {};
-    startup::SetProcessCommandLine(std::nullopt);
-}
-
 void ReliabilityFixture::AppendReport(const QString& file, const QString& row) {
     const QString folder = qEnvironmentVariable("VANDRIA_RELIABILITY_REPORT");
     if (folder.isEmpty())
@@ -137,29 +98,6 @@ void ReliabilityFixture::AppendReport(const QString& file, const QString& row) {
     QFile table(QDir(folder).filePath(file));
     ASSERT_TRUE(table.open(QIODevice::WriteOnly | QIODevice::Append)) << table.fileName().toStdString();
     table.write(row.toUtf8());
-}
-
-QString ReliabilityFixture::DatabaseFile(const QString& database) const {
-    return demo::DemoDatabaseFile(folder_.Path(), database);
-}
-
-void ReliabilityFixture::Exec(const QString& database, const QString& sql) {
-    demo::SqliteFile file(DatabaseFile(database).toStdString(), demo::SqliteFile::Mode::Create);
-    file.Execute(sql.toStdString());
-}
-
-std::set<std::string> ReliabilityFixture::Column(const QString& database, const QString& sql) {
-    demo::SqliteFile file(DatabaseFile(database).toStdString(), demo::SqliteFile::Mode::ReadOnly);
-    demo::Statement statement(file.Handle(), sql.toStdString());
-    std::set<std::string> values;
-    while (statement.Next())
-        values.insert(statement.Text(0));
-    return values;
-}
-
-std::string ReliabilityFixture::Value(const QString& database, const QString& sql) {
-    const auto values = Column(database, sql);
-    return values.empty() ? "<none>" : *values.begin();
 }
 
 std::set<std::string> ReliabilityFixture::Tasks(const QString& database, const QString& user,

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "platform/ui/Operator.h"
-#include "support/ExitRecorder.h"
-#include "support/TempProgramFolder.h"
+#include "support/DemoCompanyTest.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <deque>
 #include <functional>
@@ -78,18 +76,8 @@ private:
 
 // A copy of the demo company in a temporary program folder and a fresh
 // session; the program's end is recorded instead of leaving the test.
-class ReliabilityFixture : public ::testing::Test {
+class ReliabilityFixture : public DemoCompanyTest {
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
-    ReliabilityFixture();
-    ~ReliabilityFixture() override;
-
-    QString DatabaseFile(const QString& database) const;
-    void Exec(const QString& database, const QString& sql);
-    // The first column's values, sorted; and the first of them ("<none>" for none).
-    std::set<std::string> Column(const QString& database, const QString& sql);
-    std::string Value(const QString& database, const QString& sql);
     std::set<std::string> Tasks(const QString& database, const QString& user, const char* system = "XB714KD");
     // PRAGMA integrity_check says "ok".
     bool IntegrityOk(const QString& database);
@@ -101,16 +89,9 @@ protected:
     // The user `name` typed in the main screen's user box and confirmed with Enter.
     static void Confirm(authorization::FrmVandriaTareas& window, const QString& name);
 
-    TempProgramFolder folder_;
-    ExitRecorder exit_;
-
-    static void ResetSession();
     // With VANDRIA_RELIABILITY_REPORT=<folder>, appends a row of figures to the
     // table `file` in that folder (scripts/reliability prints them).
     static void AppendReport(const QString& file, const QString& row);
-
-private:
-    static QTemporaryDir* demo_;
 };
 
 }  // namespace vandria::test
