@@ -76,35 +76,35 @@ LectorBases::LectorBases(QString text) : text_(std::move(text)) {}
 
 bool LectorBases::EOF_() const {
     for (qsizetype i = position_; i < text_.size(); ++i) {
-        if (!IsBlank(text_[i]) && !IsLineEnd(text_[i]))
+        if (!IsBlank(text_.at(i)) && !IsLineEnd(text_.at(i)))
             return false;
     }
     return true;
 }
 
 bool LectorBases::AtLineEnd() const {
-    return position_ < text_.size() && IsLineEnd(text_[position_]);
+    return position_ < text_.size() && IsLineEnd(text_.at(position_));
 }
 
 void LectorBases::SkipFieldEnd() {
     if (position_ >= text_.size())
         return;
-    if (text_[position_] == kCr) {
+    if (text_.at(position_) == kCr) {
         ++position_;
-        if (position_ < text_.size() && text_[position_] == kLf)
+        if (position_ < text_.size() && text_.at(position_) == kLf)
             ++position_;
-    } else if (text_[position_] == kLf || text_[position_] == kComma) {
+    } else if (text_.at(position_) == kLf || text_.at(position_) == kComma) {
         ++position_;
     }
 }
 
 std::optional<QString> LectorBases::LeerCampo() {
-    while (position_ < text_.size() && IsBlank(text_[position_]))
+    while (position_ < text_.size() && IsBlank(text_.at(position_)))
         ++position_;
     if (position_ >= text_.size())
         return std::nullopt;
 
-    if (text_[position_] == kQuote) {
+    if (text_.at(position_) == kQuote) {
         const qsizetype start = position_ + 1;
         const qsizetype closing = text_.indexOf(kQuote, start);
         if (closing < 0) {
@@ -117,17 +117,17 @@ std::optional<QString> LectorBases::LeerCampo() {
         // Whatever follows the closing quote up to the field's end is not part
         // of the field.
         position_ = closing + 1;
-        while (position_ < text_.size() && text_[position_] != kComma && !IsLineEnd(text_[position_]))
+        while (position_ < text_.size() && text_.at(position_) != kComma && !IsLineEnd(text_.at(position_)))
             ++position_;
         SkipFieldEnd();
         return value;
     }
 
     const qsizetype start = position_;
-    while (position_ < text_.size() && text_[position_] != kComma && !IsLineEnd(text_[position_]))
+    while (position_ < text_.size() && text_.at(position_) != kComma && !IsLineEnd(text_.at(position_)))
         ++position_;
     qsizetype end = position_;
-    while (end > start && IsBlank(text_[end - 1]))
+    while (end > start && IsBlank(text_.at(end - 1)))
         --end;
     QString value = text_.mid(start, end - start);
     SkipFieldEnd();
@@ -135,7 +135,7 @@ std::optional<QString> LectorBases::LeerCampo() {
 }
 
 bool LectorBases::LeerEntrada(BaseRegistrada& entrada) {
-    while (position_ < text_.size() && (IsBlank(text_[position_]) || AtLineEnd()))
+    while (position_ < text_.size() && (IsBlank(text_.at(position_)) || AtLineEnd()))
         ++position_;
     QString* fields[] = {&entrada.Nombre, &entrada.Base, &entrada.Usuario, &entrada.Password,
                          &entrada.Servidor};
