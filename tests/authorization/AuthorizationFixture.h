@@ -1,35 +1,34 @@
 #pragma once
 
-#include "support/ExitRecorder.h"
+#include "support/DemoCompanyTest.h"
 #include "support/ScriptedOperator.h"
-#include "support/TempProgramFolder.h"
-
-#include <gtest/gtest.h>
 
 #include <QString>
+
+#include <memory>
+
+namespace vandria::authorization {
+class FrmVandriaTareas;
+}
 
 namespace vandria::test {
 
 // A temporary program folder for the embedded server's databases, with a fresh
 // session, the operator and the program's end scripted.
-class SessionFixture : public ::testing::Test {
+class SessionFixture : public SessionTest {
 protected:
-    SessionFixture();
-    ~SessionFixture() override;
-
-    QString DatabaseFile(const QString& database) const;
-    // Runs statements on a database file directly, beside the program's connection.
-    void Exec(const QString& database, const QString& sql);
-    qint64 QueryInt(const QString& database, const QString& sql);
-    // Opens the shared data-access object on a database of the embedded server.
-    void OpenCompany(const QString& database);
-
-    TempProgramFolder folder_;
     ScriptedOperator operator_;
-    ExitRecorder exit_;
+};
 
-private:
-    static void ResetSession();
+// The demo company's copy with the operator scripted, and the main screen on it.
+class DemoScreenFixture : public DemoCompanyTest {
+protected:
+    // The main screen loaded as at the program's start.
+    static std::unique_ptr<authorization::FrmVandriaTareas> Load();
+    // Types a name into the user box and confirms it with Enter.
+    static void Confirm(authorization::FrmVandriaTareas& window, const QString& name);
+
+    ScriptedOperator operator_;
 };
 
 }  // namespace vandria::test

@@ -30,22 +30,9 @@ using authorization::TaskTree;
 // manages its members' menu (tasks D1010 and D1020), its member MIEMBRO
 // (tasks D1010 and D60 of its own), LIBRE, a group that leaves the menu to its
 // member INDEPENDIENTE, and SOLO, in no group.
-class InheritedTasksTest : public SessionFixture {
+class InheritedTasksTest : public DemoScreenFixture {
 protected:
-    static void SetUpTestSuite() {
-        demoFolder_ = new QTemporaryDir;
-        const demo::DemoResult result = demo::CreateDemoCompany(demoFolder_->path(), demo::DemoSize::Normal);
-        ASSERT_TRUE(result.ok) << result.error.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete demoFolder_;
-        demoFolder_ = nullptr;
-    }
-
     InheritedTasksTest() {
-        const QDir source(demoFolder_->path() + "/databases");
-        for (const QString& file : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(file), folder_.Path() + "/databases/" + file);
         Exec("DEMO", R"(
             INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, MENUIND) VALUES ('GRUPOX', 'XB714KD', 1, 0),
                 ('LIBRE', 'XB714KD', 1, 1);
@@ -58,19 +45,6 @@ protected:
         )");
     }
 
-    std::unique_ptr<FrmVandriaTareas> Load() {
-        startup::SetProcessCommandLine(demo::DemoParameterString());
-        auto window = std::make_unique<FrmVandriaTareas>();
-        window->Form_Load();
-        return window;
-    }
-
-    static void Confirm(FrmVandriaTareas& window, const QString& name) {
-        window.txtfields[0]->setText(name);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(window.txtfields[0], &press);
-    }
-
     // The marked nodes, as "key<group>".
     static QStringList Marked(const TaskTree& tree) {
         QStringList marked;
@@ -79,11 +53,7 @@ protected:
                 marked << TaskTree::Key(node) + "<" + TaskTree::InheritedFrom(node);
         return marked;
     }
-
-    static QTemporaryDir* demoFolder_;
 };
-
-QTemporaryDir* InheritedTasksTest::demoFolder_ = nullptr;
 
 TEST_F(InheritedTasksTest, TheGroupsTasksAreMarkedForItsMemberAndClearedForTheNextUser) {
     auto window = Load();

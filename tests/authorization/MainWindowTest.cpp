@@ -53,40 +53,8 @@ QStringList CheckedNames(const QWidget* window) {
 }
 
 // The main window on a copy of the demo company, made once for all the tests.
-class MainWindowTest : public SessionFixture {
+class MainWindowTest : public DemoScreenFixture {
 protected:
-    static void SetUpTestSuite() {
-        demoFolder_ = new QTemporaryDir;
-        const demo::DemoResult result = demo::CreateDemoCompany(demoFolder_->path(), demo::DemoSize::Normal);
-        ASSERT_TRUE(result.ok) << result.error.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete demoFolder_;
-        demoFolder_ = nullptr;
-    }
-
-    MainWindowTest() {
-        const QDir source(demoFolder_->path() + "/databases");
-        for (const QString& file : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(file), folder_.Path() + "/databases/" + file);
-    }
-
-    std::unique_ptr<FrmVandriaTareas> Load() {
-        startup::SetProcessCommandLine(demo::DemoParameterString());
-        auto window = std::make_unique<FrmVandriaTareas>();
-        window->Form_Load();
-        return window;
-    }
-
-    void Demo(const QString& sql) { Exec("DEMO", sql); }
-
-    // Types a name into the user box and confirms it with Enter.
-    static void Confirm(FrmVandriaTareas& window, const QString& name) {
-        window.txtfields[0]->setText(name);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(window.txtfields[0], &press);
-    }
-
     static void Focus(QWidget* box) {
         QFocusEvent event(QEvent::FocusIn, Qt::TabFocusReason);
         QApplication::sendEvent(box, &event);
@@ -116,11 +84,7 @@ protected:
                 ('VERTODASCAJAS_PRUEBA', 'DATOS', 'S'), ('ADMINTAREAS_PRUEBA', 'DATOS', 'SI');
         )");
     }
-
-    static QTemporaryDir* demoFolder_;
 };
-
-QTemporaryDir* MainWindowTest::demoFolder_ = nullptr;
 
 TEST_F(MainWindowTest, LoadsInTheBrowseStateWithTheMenuAndTheCodeLists) {
     Demo("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'MODULOVENTA'");

@@ -23,22 +23,9 @@ namespace {
 
 using authorization::FrmCambiaPassword;
 
-class PasswordTest : public SessionFixture {
+class PasswordTest : public DemoScreenFixture {
 protected:
-    static void SetUpTestSuite() {
-        demoFolder_ = new QTemporaryDir;
-        const demo::DemoResult result = demo::CreateDemoCompany(demoFolder_->path(), demo::DemoSize::Normal);
-        ASSERT_TRUE(result.ok) << result.error.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete demoFolder_;
-        demoFolder_ = nullptr;
-    }
-
     PasswordTest() {
-        const QDir source(demoFolder_->path() + "/databases");
-        for (const QString& file : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(file), folder_.Path() + "/databases/" + file);
         // The user's row for this program, asked to change its password.
         Exec("DEMO",
              "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password, CambiarProximoInicio) VALUES ('CLAVE', '" +
@@ -59,11 +46,7 @@ protected:
         dialog.txtfields[0]->setText(password);
         dialog.txtfields[1]->setText(confirmation);
     }
-
-    static QTemporaryDir* demoFolder_;
 };
-
-QTemporaryDir* PasswordTest::demoFolder_ = nullptr;
 
 TEST_F(PasswordTest, AConfirmationThatDiffersIsToldAndNothingIsWritten) {
     FrmCambiaPassword dialog;

@@ -37,55 +37,11 @@ namespace {
 using authorization::FrmVandriaTareas;
 using authorization::TaskTree;
 
-class SaveTest : public SessionFixture {
+class SaveTest : public DemoScreenFixture {
 protected:
-    static void SetUpTestSuite() {
-        demoFolder_ = new QTemporaryDir;
-        const demo::DemoResult result = demo::CreateDemoCompany(demoFolder_->path(), demo::DemoSize::Normal);
-        ASSERT_TRUE(result.ok) << result.error.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete demoFolder_;
-        demoFolder_ = nullptr;
-    }
-
-    SaveTest() {
-        const QDir source(demoFolder_->path() + "/databases");
-        for (const QString& file : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(file), folder_.Path() + "/databases/" + file);
-    }
-
-    std::unique_ptr<FrmVandriaTareas> Load() {
-        startup::SetProcessCommandLine(demo::DemoParameterString());
-        auto window = std::make_unique<FrmVandriaTareas>();
-        window->Form_Load();
-        return window;
-    }
-
-    void Demo(const QString& sql) { Exec("DEMO", sql); }
-
-    // The values of the first column, sorted.
-    std::set<std::string> Column(const QString& database, const std::string& sql) {
-        demo::SqliteFile file(DatabaseFile(database).toStdString(), demo::SqliteFile::Mode::ReadOnly);
-        demo::Statement statement(file.Handle(), sql);
-        std::set<std::string> values;
-        while (statement.Next())
-            values.insert(statement.Text(0));
-        return values;
-    }
-    std::string Value(const QString& database, const std::string& sql) {
-        const auto values = Column(database, sql);
-        return values.empty() ? "<none>" : *values.begin();
-    }
-    std::set<std::string> Tasks(const QString& database, const std::string& user) {
+    std::set<std::string> Tasks(const QString& database, const QString& user) {
         return Column(database,
                       "SELECT TAREA FROM TA_TAREAS WHERE USUARIO = '" + user + "' AND SISTEMA = 'XB714KD'");
-    }
-
-    static void Confirm(FrmVandriaTareas& window, const QString& name) {
-        window.txtfields[0]->setText(name);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(window.txtfields[0], &press);
     }
 
     static void SetTasks(FrmVandriaTareas& window, const QStringList& keys) {
@@ -120,11 +76,7 @@ protected:
         quoted.replace("'", "''");
         Demo(sql.replace("@", quoted));
     }
-
-    static QTemporaryDir* demoFolder_;
 };
-
-QTemporaryDir* SaveTest::demoFolder_ = nullptr;
 
 TEST_F(SaveTest, GrabarWritesTheScreenAndCopiesItToTheGroupAndTheAcceptingPointOfSale) {
     AddTestUser();
@@ -159,7 +111,7 @@ TEST_F(SaveTest, GrabarWritesTheScreenAndCopiesItToTheGroupAndTheAcceptingPointO
     EXPECT_EQ(Tasks("DEMO", "PRUEBA"), (std::set<std::string>{"D1010", "D5080"}));
     EXPECT_EQ(Column("DEMO", "SELECT TAREA FROM TA_TAREAS WHERE USUARIO = 'PRUEBA' AND SISTEMA = 'TELMOR'"),
               std::set<std::string>{"D1020"});
-    const std::string row =
+    const QString row =
         "SELECT sucot || '|' || letot || '|' || IdVendedor || '|' || clasepusa || '|' || UNegocio || '|' || "
         "idcaja || '|' || V_Modificaprecio || '|' || email_usuario FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA'";
     EXPECT_EQ(Value("DEMO", row), "0012|C|7|2,8|0001|0006|1|nuevo@correo.com");
@@ -244,7 +196,7 @@ TEST_F(SaveTest, NothingIsWrittenUnlessTheBoxNamesTheUserOnTheScreen) {
     AddTestUser();
     auto window = Load();
     const std::set<std::string> before = Tasks("DEMO", "PRUEBA");
-    const std::string sucot = "SELECT sucot FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA'";
+    const QString sucot = "SELECT sucot FROM TA_USUARIOS WHERE NOMBRE = 'PRUEBA'";
 
     // An empty box: nothing saved, nothing said, the screen kept.
     Confirm(*window, "PRUEBA");
@@ -331,7 +283,7 @@ TEST_F(SaveTest, AGroupsSaveReachesItsMembersAsTheGroupsOptionsSay) {
         {1, 0, 1, {"D60"}, "0|0009|0006|0002"},
         {1, 1, 1, {"D60"}, "0|0009|0003|0002"},
     };
-    const std::string memberRow =
+    const QString memberRow =
         "SELECT V_Modificaprecio || '|' || sucot || '|' || idcaja || '|' || UNegocio FROM TA_USUARIOS "
         "WHERE NOMBRE = 'MIEMBRO1'";
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "support/DemoCompanyTest.h"
 
+#include "data/DB_Dll.h"
 #include "data/Session.h"
 #include "demo/DemoCompany.h"
 #include "demo/SqliteFile.h"
@@ -16,35 +17,19 @@
 
 namespace vandria::test {
 
-QTemporaryDir* DemoCompanyTest::demo_ = nullptr;
-
-void DemoCompanyTest::SetUpTestSuite() {
-    demo_ = new QTemporaryDir;
-    const demo::DemoResult result = demo::CreateDemoCompany(demo_->path(), demo::DemoSize::Normal);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-}
-
-void DemoCompanyTest::TearDownTestSuite() {
-    delete demo_;
-    demo_ = nullptr;
-}
-
-DemoCompanyTest::DemoCompanyTest() {
+SessionTest::SessionTest() {
     ResetSession();
     // The error log goes to the program folder.
     for (const char* name : {"temp", "tmp", "TEMP", "TMP"})
         qunsetenv(name);
     QDir().mkpath(folder_.Path() + "/databases");
-    const QDir source(demo_->path() + "/databases");
-    for (const QString& file : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(file), folder_.Path() + "/databases/" + file);
 }
 
-DemoCompanyTest::~DemoCompanyTest() {
+SessionTest::~SessionTest() {
     ResetSession();
 }
 
-void DemoCompanyTest::ResetSession() {
+void SessionTest::ResetSession() {
     replication::LiberaConexiones();
     lookup::ReleaseSharedLookup();
     data::ResetSession();
@@ -55,16 +40,21 @@ void DemoCompanyTest::ResetSession() {
     startup::SetProcessCommandLine(std::nullopt);
 }
 
-QString DemoCompanyTest::DatabaseFile(const QString& database) const {
+QString SessionTest::DatabaseFile(const QString& database) const {
     return demo::DemoDatabaseFile(folder_.Path(), database);
 }
 
-void DemoCompanyTest::Exec(const QString& database, const QString& sql) {
+void SessionTest::Exec(const QString& database, const QString& sql) {
     demo::SqliteFile file(DatabaseFile(database).toStdString(), demo::SqliteFile::Mode::Create);
     file.Execute(sql.toStdString());
 }
 
-std::set<std::string> DemoCompanyTest::Column(const QString& database, const QString& sql) {
+qint64 SessionTest::QueryInt(const QString& database, const QString& sql) {
+    demo::SqliteFile file(DatabaseFile(database).toStdString(), demo::SqliteFile::Mode::ReadOnly);
+    return file.QueryInteger(sql.toStdString());
+}
+
+std::set<std::string> SessionTest::Column(const QString& database, const QString& sql) {
     demo::SqliteFile file(DatabaseFile(database).toStdString(), demo::SqliteFile::Mode::ReadOnly);
     demo::Statement statement(file.Handle(), sql.toStdString());
     std::set<std::string> values;
@@ -73,12 +63,12 @@ std::set<std::string> DemoCompanyTest::Column(const QString& database, const QSt
     return values;
 }
 
-std::string DemoCompanyTest::Value(const QString& database, const QString& sql) {
+std::string SessionTest::Value(const QString& database, const QString& sql) {
     const auto values = Column(database, sql);
     return values.empty() ? "<none>" : *values.begin();
 }
 
-std::set<TrailRow> DemoCompanyTest::Trail(std::set<std::string>* writers) {
+std::set<TrailRow> SessionTest::Trail(std::set<std::string>* writers) {
     std::set<TrailRow> rows;
     demo::SqliteFile file(DatabaseFile("DEMO").toStdString(), demo::SqliteFile::Mode::ReadOnly);
     if (file.QueryInteger("SELECT COUNT(*) FROM sqlite_master WHERE name = 'VANDRIA_AUDITORIA'") == 0)
@@ -94,6 +84,37 @@ std::set<TrailRow> DemoCompanyTest::Trail(std::set<std::string>* writers) {
             writers->insert(statement.Text(5));
     }
     return rows;
+}
+
+void SessionTest::OpenCompany(const QString& database) {
+    data::DB_Dll& db = data::SharedDB();
+    db.gServidor = QString::fromLatin1(adodb::kEmbeddedServer);
+    db.gDBName = database;
+    db.gUsuario = database;
+    db.gUserPassWord = database;
+    db.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(db.gOpenFlag) << "the company database did not open";
+}
+
+// ------------------------------------------------------------------ the demo company
+
+QTemporaryDir* DemoCompanyTest::demo_ = nullptr;
+
+void DemoCompanyTest::SetUpTestSuite() {
+    demo_ = new QTemporaryDir;
+    const demo::DemoResult result = demo::CreateDemoCompany(demo_->path(), demo::DemoSize::Normal);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+}
+
+void DemoCompanyTest::TearDownTestSuite() {
+    delete demo_;
+    demo_ = nullptr;
+}
+
+DemoCompanyTest::DemoCompanyTest() {
+    const QDir source(demo_->path() + "/databases");
+    for (const QString& file : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(file), folder_.Path() + "/databases/" + file);
 }
 
 }  // namespace vandria::test
